@@ -21,9 +21,10 @@ bool PrefixSuccessor(std::string prefix, std::string& successor) {
 int CComboBox::AddString(const CString& text) {
     Key key{FoldCase(text), m_nNextSequence++};
     m_lines.insert({key, text});
-    ++m_nListRevision;
+    const int index = static_cast<int>(m_lines.order_of_key(key));
     Touch();
-    return static_cast<int>(m_lines.order_of_key(key));
+    if (m_observer) m_observer->OnLineInserted(index);
+    return index;
 }
 
 int CComboBox::IndexOf(const std::string& folded) const {
@@ -71,6 +72,6 @@ void CComboBox::SetCurSel(int index) {
 void CComboBox::DestroyWindow() {
     m_lines.clear();
     m_nCurSel = CB_ERR;
-    ++m_nListRevision;
+    if (m_observer) m_observer->OnLinesReset();
     CWnd::DestroyWindow();
 }

@@ -11,6 +11,15 @@
 
 inline constexpr int CB_ERR = -1;
 
+// A viewer of the drop list (the desktop front end) hears of every line
+// that joins it, so that it never has to read the whole list again.
+class IComboObserver {
+public:
+    virtual ~IComboObserver() = default;
+    virtual void OnLineInserted(int index) = 0;
+    virtual void OnLinesReset() = 0;  // the list was emptied
+};
+
 class CComboBox : public CWnd {
 public:
     // Adds a line in its sorted place; returns its index.
@@ -28,8 +37,7 @@ public:
     int GetCurSel() const { return m_nCurSel; }
     void SetCurSel(int index);
 
-    // Grows with every change to the list's lines.
-    unsigned long ListRevision() const { return m_nListRevision; }
+    void SetObserver(IComboObserver* observer) { m_observer = observer; }
 
     void DestroyWindow() override;
 
@@ -54,5 +62,5 @@ private:
     Lines m_lines;
     std::uint64_t m_nNextSequence = 0;
     int m_nCurSel = CB_ERR;
-    unsigned long m_nListRevision = 0;
+    IComboObserver* m_observer = nullptr;
 };

@@ -155,7 +155,7 @@ BOOL CListCtrl::MoveRows(const std::vector<int>& order) {
     for (int from : order) moved.push_back(std::move(m_rows[static_cast<size_t>(from)]));
     m_rows.swap(moved);
     Touch();
-    if (m_observer) m_observer->OnAllRowsChanged();
+    if (m_observer) m_observer->OnRowsReordered(order);
     return TRUE;
 }
 

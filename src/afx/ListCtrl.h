@@ -25,7 +25,9 @@ public:
     virtual void OnRowInserted(int row) = 0;
     virtual void OnRowDeleted(int row) = 0;
     virtual void OnRowChanged(int row) = 0;
-    virtual void OnAllRowsChanged() = 0;  // rows moved between positions
+    // Whole rows moved between positions: row i now holds what row
+    // order[i] held.
+    virtual void OnRowsReordered(const std::vector<int>& order) = 0;
     virtual void OnInvalidated() = 0;     // repaint what is shown; no row changed
     virtual void OnColumnsChanged() = 0;  // titles, widths or sort arrow
     virtual void OnRedrawChanged(bool redraw) = 0;

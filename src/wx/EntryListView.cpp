@@ -101,7 +101,8 @@ void EntryListView::OnRowChanged(int row) {
     m_model->RowChanged(static_cast<unsigned>(row));
 }
 
-void EntryListView::OnAllRowsChanged() {
+void EntryListView::OnRowsReordered(const std::vector<int>& order) {
+    (void)order;
     if (!m_list->IsRedrawOn()) {
         m_rowsStale = true;
         return;

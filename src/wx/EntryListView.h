@@ -39,7 +39,7 @@ private:
     void OnRowInserted(int row) override;
     void OnRowDeleted(int row) override;
     void OnRowChanged(int row) override;
-    void OnAllRowsChanged() override;
+    void OnRowsReordered(const std::vector<int>& order) override;
     void OnInvalidated() override;
     void OnColumnsChanged() override;
     void OnRedrawChanged(bool redraw) override;

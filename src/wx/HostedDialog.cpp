@@ -267,8 +267,7 @@ void HostedDialog::MirrorControl(Binding& binding, CWnd& control) {
             auto* combo = dynamic_cast<wxComboBox*>(binding.window);
             auto* core = dynamic_cast<CComboBox*>(&control);
             if (combo == nullptr || core == nullptr) break;
-            if (core->ListRevision() != binding.listRevision) {
-                binding.listRevision = core->ListRevision();
+            if (static_cast<int>(combo->GetCount()) != core->GetCount()) {
                 wxArrayString lines;
                 for (int i = 0; i < core->GetCount(); ++i) lines.Add(FromCore(core->GetLBText(i)));
                 combo->Set(lines);

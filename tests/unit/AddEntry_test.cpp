@@ -109,7 +109,7 @@ public:
     void OnRowInserted(int row) override { events.push_back("inserted " + std::to_string(row)); }
     void OnRowDeleted(int row) override { events.push_back("deleted " + std::to_string(row)); }
     void OnRowChanged(int) override {}
-    void OnAllRowsChanged() override { events.push_back("all rows"); }
+    void OnRowsReordered(const std::vector<int>&) override { events.push_back("all rows"); }
     void OnInvalidated() override { events.push_back("invalidated"); }
     void OnColumnsChanged() override {}
     void OnRedrawChanged(bool) override {}
