@@ -48,12 +48,16 @@ int CComboBox::FindStringExact(int nIndexStart, const CString& text) const {
     return FirstFrom(nIndexStart + 1, lo, hi);
 }
 
-int CComboBox::SelectString(int nStartAfter, const CString& text) {
+int CComboBox::FindString(int nStartAfter, const CString& text) const {
     const std::string folded = FoldCase(text);
     const int lo = IndexOf(folded);
     std::string successor;
     const int hi = PrefixSuccessor(folded, successor) ? IndexOf(successor) : GetCount();
-    const int found = FirstFrom(nStartAfter + 1, lo, hi);
+    return FirstFrom(nStartAfter + 1, lo, hi);
+}
+
+int CComboBox::SelectString(int nStartAfter, const CString& text) {
+    const int found = FindString(nStartAfter, text);
     if (found != CB_ERR) SetCurSel(found);
     return found;
 }

@@ -28,8 +28,10 @@ public:
     // the line after nIndexStart to the end and then from the top; CB_ERR
     // when there is none.
     int FindStringExact(int nIndexStart, const CString& text) const;
-    // Like FindStringExact, but for the first line that begins with text;
-    // a match becomes the selection and the box shows the line's own text.
+    // Like FindStringExact, but for the first line that begins with text.
+    int FindString(int nStartAfter, const CString& text) const;
+    // FindString whose match becomes the selection; the box then shows the
+    // line's own text.
     int SelectString(int nStartAfter, const CString& text);
 
     int GetCount() const { return static_cast<int>(m_lines.size()); }

@@ -3,7 +3,6 @@
 #include <gtk/gtk.h>
 #include <wx/button.h>
 #include <wx/calctrl.h>
-#include <wx/combobox.h>
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -11,6 +10,7 @@
 #include <climits>
 
 #include "AppIcon.h"
+#include "DropListBox.h"
 #include "EntryListView.h"
 #include "Text.h"
 
@@ -33,9 +33,7 @@ wxWindow* CreateWidget(wxWindow* parent, const ControlTemplate& t) {
         case ControlKind::Edit:
             return new wxTextCtrl(parent, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
                                   (t.style & ControlStyle::kReadOnly) != 0 ? wxTE_READONLY : 0);
-        case ControlKind::ComboBox:
-            return new wxComboBox(parent, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, 0,
-                                  nullptr, wxCB_DROPDOWN);
+        case ControlKind::ComboBox: return new DropListBox(parent);
         case ControlKind::ListView: return new EntryListView(parent);
         case ControlKind::MonthCalendar:
             return new wxCalendarCtrl(parent, wxID_ANY, wxDateTime::Today(), wxDefaultPosition,
@@ -58,10 +56,8 @@ int VisibleHeight(const ControlTemplate& t) {
 
 // The GTK widget that takes the keyboard focus for a field.
 GtkWidget* FocusWidget(wxWindow* window) {
-    GtkWidget* widget = window->GetHandle();
-    if (GTK_IS_COMBO_BOX(widget) && gtk_combo_box_get_has_entry(GTK_COMBO_BOX(widget)))
-        return gtk_bin_get_child(GTK_BIN(widget));
-    return widget;
+    if (auto* drop = dynamic_cast<DropListBox*>(window)) return drop->Entry()->GetHandle();
+    return window->GetHandle();
 }
 
 CString WithoutMnemonic(const CString& text) {
@@ -112,6 +108,8 @@ void DialogControls::TieLabels() {
             gtk_label_set_mnemonic_widget(GTK_LABEL(label.window->GetHandle()), target);
         const CString name = WithoutMnemonic(l.text);
         atk_object_set_name(gtk_widget_get_accessible(target), name.c_str());
+        if (auto* drop = dynamic_cast<DropListBox*>(best->window))
+            drop->SetAccessibleName(wxString::FromUTF8(name.c_str()));
         if (target != best->window->GetHandle())
             atk_object_set_name(gtk_widget_get_accessible(best->window->GetHandle()), name.c_str());
     }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "AccessibleName.h"
 #include "Text.h"
 
 class EntryListModel : public wxDataViewVirtualListModel {
@@ -40,7 +41,7 @@ EntryListView::EntryListView(wxWindow* parent)
     Bind(wxEVT_DATAVIEW_SELECTION_CHANGED, [this](wxDataViewEvent&) { ForwardUserSelection(); });
 
     GtkWidget* tree = GtkGetTreeView();
-    atk_object_set_name(gtk_widget_get_accessible(tree), "Entries");
+    NameAccessibleWhenAsked(tree, "Entries");
     g_signal_connect(tree, "button-release-event", G_CALLBACK(&EntryListView::OnGtkButtonRelease),
                      this);
     g_signal_connect(tree, "size-allocate", G_CALLBACK(&EntryListView::OnGtkSizeAllocate), this);
@@ -84,9 +85,16 @@ bool EntryListView::ShowRowChangeNow() {
 
 void EntryListView::OnRowInserted(int row) {
     if (!ShowRowChangeNow()) return;
+    GtkTreeView* tree = TreeViewOf(this);
+    GtkAdjustment* scroll = gtk_scrollable_get_vadjustment(GTK_SCROLLABLE(tree));
+    const bool atTop = scroll == nullptr || gtk_adjustment_get_value(scroll) <= 0.0;
     ++m_settingSelection;
     m_model->RowInserted(static_cast<unsigned>(row));
     --m_settingSelection;
+    // A new top row comes into view when the view was at the top; a view
+    // scrolled elsewhere stays where the user put it.
+    if (row == 0 && atTop && gtk_widget_get_realized(GTK_WIDGET(tree)))
+        gtk_tree_view_scroll_to_point(tree, -1, 0);
 }
 
 void EntryListView::OnRowDeleted(int row) {
@@ -101,15 +109,21 @@ void EntryListView::OnRowChanged(int row) {
     m_model->RowChanged(static_cast<unsigned>(row));
 }
 
+// GTK moves its rows along, so nothing is read again but the rows on
+// screen, and screen readers hear of a reorder rather than of a new table.
 void EntryListView::OnRowsReordered(const std::vector<int>& order) {
-    (void)order;
-    if (!m_list->IsRedrawOn()) {
-        m_rowsStale = true;
-        return;
-    }
-    // Rows moved between positions: the view reads them all again.
-    ResetRows();
+    if (!ShowRowChangeNow()) return;
+    if (order.size() != m_model->GetCount() || order.empty()) return;
+    GtkTreeModel* model = gtk_tree_view_get_model(TreeViewOf(this));
+    if (model == nullptr) return;
+    ++m_settingSelection;
+    GtkTreePath* root = gtk_tree_path_new();
+    gtk_tree_model_rows_reordered(model, root, nullptr, const_cast<int*>(order.data()));
+    gtk_tree_path_free(root);
+    --m_settingSelection;
+    // The highlight stays on its position, as the core's selection does.
     ShowCoreSelection();
+    Refresh();
 }
 
 // Nothing moved: repainting what is on screen is enough, whatever the

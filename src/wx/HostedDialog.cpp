@@ -3,7 +3,6 @@
 #include <gtk/gtk.h>
 #include <wx/button.h>
 #include <wx/calctrl.h>
-#include <wx/combobox.h>
 #include <wx/menu.h>
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
@@ -15,6 +14,7 @@
 #include "DialogControls.h"
 #include "DialogHost.h"
 #include "DialogLayout.h"
+#include "DropListBox.h"
 #include "EntryListView.h"
 #include "Text.h"
 #include "afx/ComboBox.h"
@@ -65,6 +65,12 @@ void OnGtkRealize(GtkWidget* widget, gpointer data) {
     }
     gdk_window_set_functions(window, static_cast<GdkWMFunction>(functions));
     gdk_window_set_decorations(window, static_cast<GdkWMDecoration>(decorations));
+}
+
+// The text field of an edit box, or of a combo box's drop list box.
+wxTextEntry* TextEntryOf(wxWindow* window) {
+    if (auto* drop = dynamic_cast<DropListBox*>(window)) return drop->Entry();
+    return dynamic_cast<wxTextEntry*>(window);
 }
 
 }  // namespace
@@ -124,15 +130,13 @@ void HostedDialog::BindControl(Binding& binding) {
             binding.window->Bind(wxEVT_TEXT, [this, id](wxCommandEvent&) { OnUserText(id); });
             break;
         case ControlKind::ComboBox:
-            binding.window->Bind(wxEVT_TEXT, [this, id](wxCommandEvent&) { OnUserText(id); });
-            binding.window->Bind(wxEVT_COMBOBOX, [this, id](wxCommandEvent& event) {
-                if (m_mirroring > 0) return;
-                if (auto* combo = dynamic_cast<CComboBox*>(m_dialog.GetDlgItem(id))) {
-                    const int line = event.GetSelection();
-                    if (line >= 0 && line < combo->GetCount()) combo->SetCurSel(line);
-                }
-                OnUserText(id);
-            });
+            if (auto* drop = dynamic_cast<DropListBox*>(binding.window)) {
+                drop->Entry()->Bind(wxEVT_TEXT, [this, id](wxCommandEvent& event) {
+                    event.Skip();
+                    OnUserText(id);
+                });
+                drop->onPick = [this, id](int line) { OnUserPick(id, line); };
+            }
             break;
         case ControlKind::ListView: m_list = dynamic_cast<EntryListView*>(binding.window); break;
         case ControlKind::MonthCalendar:
@@ -143,6 +147,18 @@ void HostedDialog::BindControl(Binding& binding) {
                                  [this](wxCalendarEvent&) { PushCalendarChange(); });
             break;
         default: break;
+    }
+}
+
+void HostedDialog::AttachDropLists(bool attach) {
+    for (Binding& binding : m_bindings) {
+        auto* drop = dynamic_cast<DropListBox*>(binding.window);
+        auto* core = dynamic_cast<CComboBox*>(m_dialog.GetDlgItem(binding.id));
+        if (drop == nullptr) continue;
+        if (attach && core != nullptr)
+            drop->Attach(*core);
+        else
+            drop->Detach();
     }
 }
 
@@ -189,6 +205,7 @@ int HostedDialog::Run() {
     }
     m_dialog.InitDialog();
     AttachList();
+    AttachDropLists(true);
     MirrorCoreToWidgets(true);
     ShowCoreCalendar();
 
@@ -205,6 +222,7 @@ int HostedDialog::Run() {
     if (!m_dialog.HasEnded()) m_dialog.SendCommand(IDCANCEL);
     PushCalendarChange();
     if (m_list != nullptr) m_list->Detach();
+    AttachDropLists(false);
     m_dialog.DestroyDialog();
     return m_dialog.GetModalResult();
 }
@@ -263,19 +281,11 @@ void HostedDialog::MirrorControl(Binding& binding, CWnd& control) {
                 edit != nullptr && edit->GetValue() != text)
                 edit->ChangeValue(text);
             break;
-        case ControlKind::ComboBox: {
-            auto* combo = dynamic_cast<wxComboBox*>(binding.window);
-            auto* core = dynamic_cast<CComboBox*>(&control);
-            if (combo == nullptr || core == nullptr) break;
-            if (static_cast<int>(combo->GetCount()) != core->GetCount()) {
-                wxArrayString lines;
-                for (int i = 0; i < core->GetCount(); ++i) lines.Add(FromCore(core->GetLBText(i)));
-                combo->Set(lines);
-                combo->ChangeValue(text);
-            }
-            if (combo->GetValue() != text) combo->ChangeValue(text);
+        case ControlKind::ComboBox:
+            if (auto* drop = dynamic_cast<DropListBox*>(binding.window);
+                drop != nullptr && drop->Entry()->GetValue() != text)
+                drop->Entry()->ChangeValue(text);
             break;
-        }
         default: break;
     }
 }
@@ -286,7 +296,7 @@ void HostedDialog::OnUserText(int id) {
     auto it = std::find_if(m_bindings.begin(), m_bindings.end(),
                            [id](const Binding& b) { return b.id == id; });
     if (control == nullptr || it == m_bindings.end()) return;
-    auto* entry = dynamic_cast<wxTextEntry*>(it->window);
+    wxTextEntry* entry = TextEntryOf(it->window);
     if (entry == nullptr) return;
     const wxString shown = entry->GetValue();
     control->SetWindowText(ToCore(shown));
@@ -299,6 +309,16 @@ void HostedDialog::OnUserText(int id) {
         --m_mirroring;
     }
     it->revision = control->Revision();
+}
+
+// A line picked from a drop list becomes the combo box's selection, whose
+// text the box then shows.
+void HostedDialog::OnUserPick(int id, int line) {
+    if (m_mirroring > 0 || m_dialog.HasEnded()) return;
+    auto* combo = dynamic_cast<CComboBox*>(m_dialog.GetDlgItem(id));
+    if (combo == nullptr || line < 0 || line >= combo->GetCount()) return;
+    combo->SetCurSel(line);
+    MirrorCoreToWidgets(false);
 }
 
 void HostedDialog::ShowCoreCalendar() {

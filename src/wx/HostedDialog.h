@@ -35,12 +35,12 @@ private:
         ControlKind kind = ControlKind::Label;
         wxWindow* window = nullptr;
         unsigned long revision = ULONG_MAX;
-        unsigned long listRevision = ULONG_MAX;
     };
 
     void Build();
     void BindControl(Binding& binding);
     void AttachList();
+    void AttachDropLists(bool attach);
     void ShowCoreCalendar();
     void PushCalendarChange();
 
@@ -49,6 +49,7 @@ private:
     void MirrorCoreToWidgets(bool all);
     void MirrorControl(Binding& binding, CWnd& control);
     void OnUserText(int id);
+    void OnUserPick(int id, int line);
 
     void OnCharHook(wxKeyEvent& event);
     void OnContextMenu(wxContextMenuEvent& event);

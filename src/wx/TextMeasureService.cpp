@@ -9,9 +9,12 @@
 #include <gtk/gtk.h>
 
 #include <array>
+#include <map>
+#include <unordered_map>
 
 #include "Services.h"
 #include "Text.h"
+#include "afx/Utf8.h"
 
 struct TextMeasureService::Probe {
     GtkWidget* window = nullptr;
@@ -20,7 +23,12 @@ struct TextMeasureService::Probe {
     GtkTreeViewColumn* column = nullptr;
     PangoLayout* cellLayout = nullptr;
     std::array<int, 128> advance{};  // Pango units, for the printable ASCII characters
+    std::unordered_map<char32_t, int> wideAdvance;  // Pango units, other simple characters
     int cellMargin = 0;
+    // Titles are fitted after every row the loader adds: each is measured
+    // once for the current font.
+    std::map<CString, int> headerWidths;
+    bool styleChanged = false;
 
     Probe() {
         window = gtk_offscreen_window_new();
@@ -43,6 +51,10 @@ struct TextMeasureService::Probe {
         gtk_tree_view_append_column(GTK_TREE_VIEW(tree), column);
         gtk_tree_view_set_headers_visible(GTK_TREE_VIEW(tree), TRUE);
         gtk_container_add(GTK_CONTAINER(window), tree);
+        g_signal_connect(tree, "style-updated", G_CALLBACK(+[](GtkWidget*, gpointer self) {
+                             static_cast<Probe*>(self)->styleChanged = true;
+                         }),
+                         this);
         // The window is never shown: styles and sizes work without it.
         gtk_widget_show(tree);
 
@@ -61,6 +73,18 @@ struct TextMeasureService::Probe {
         cellMargin = 2 * xpad + separator;
     }
 
+    int WideAdvance(char32_t c) {
+        const auto known = wideAdvance.find(c);
+        if (known != wideAdvance.end()) return known->second;
+        std::string utf8;
+        AppendUtf8(utf8, c);
+        pango_layout_set_text(cellLayout, utf8.data(), static_cast<int>(utf8.size()));
+        int width = 0, height = 0;
+        pango_layout_get_size(cellLayout, &width, &height);
+        wideAdvance.emplace(c, width);
+        return width;
+    }
+
     ~Probe() {
         g_object_unref(cellLayout);
         gtk_widget_destroy(window);
@@ -70,25 +94,64 @@ struct TextMeasureService::Probe {
 TextMeasureService::TextMeasureService() = default;
 TextMeasureService::~TextMeasureService() = default;
 
+// A new theme or font measures everything afresh.
 TextMeasureService::Probe& TextMeasureService::probe() const {
-    if (!m_probe) m_probe = std::make_unique<Probe>();
+    if (m_probe && m_probe->styleChanged) m_probe.reset();
+    if (!m_probe) {
+        m_probe = std::make_unique<Probe>();
+        m_probe->styleChanged = false;
+    }
     return *m_probe;
 }
+
+namespace {
+
+// Characters whose advances add up to the width of the text they make.
+bool IsSimpleCharacter(char32_t c) {
+    return (c >= 0x20 && c < 0x7F) || (c >= 0xA0 && c < 0x0250) || (c >= 0x0370 && c < 0x0500) ||
+           (c >= 0x2010 && c < 0x2028) || (c >= 0x2030 && c < 0x205F) ||
+           (c >= 0x20A0 && c < 0x20C0);
+}
+
+// The next code point of valid UTF-8 in text from i, which it advances;
+// 0 for anything else.
+char32_t NextCodePoint(const CString& text, std::size_t& i) {
+    const auto byte = [&text](std::size_t at) { return static_cast<unsigned char>(text[at]); };
+    const unsigned char lead = byte(i);
+    int length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : 0;
+    if (length == 0 || i + static_cast<std::size_t>(length) > text.size()) return 0;
+    char32_t c = length == 1 ? lead : length == 2 ? (lead & 0x1Fu) : (lead & 0x0Fu);
+    for (int k = 1; k < length; ++k) {
+        const unsigned char next = byte(i + static_cast<std::size_t>(k));
+        if ((next & 0xC0) != 0x80) return 0;
+        c = (c << 6) | (next & 0x3Fu);
+    }
+    // Overlong forms and surrogates are not valid text.
+    if ((length == 2 && c < 0x80) || (length == 3 && (c < 0x800 || (c >= 0xD800 && c < 0xE000))))
+        return 0;
+    i += static_cast<std::size_t>(length);
+    return c;
+}
+
+}  // namespace
 
 int TextMeasureService::CellWidth(const CString& text) const {
     Probe& p = probe();
     long units = 0;
-    bool ascii = true;
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 32 || byte > 126) {
-            ascii = false;
-            break;
+    bool simple = true;
+    for (std::size_t i = 0; i < text.size() && simple;) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte >= 32 && byte < 127) {
+            units += p.advance[byte];
+            ++i;
+            continue;
         }
-        units += p.advance[byte];
+        const char32_t c = NextCodePoint(text, i);
+        simple = IsSimpleCharacter(c);
+        if (simple) units += p.WideAdvance(c);
     }
     int width = 0;
-    if (ascii) {
+    if (simple) {
         width = static_cast<int>((units + PANGO_SCALE - 1) / PANGO_SCALE);
     } else {
         const CString valid = ToCore(FromCore(text));
@@ -101,8 +164,11 @@ int TextMeasureService::CellWidth(const CString& text) const {
 
 int TextMeasureService::HeaderWidth(const CString& title) const {
     Probe& p = probe();
+    if (const auto known = p.headerWidths.find(title); known != p.headerWidths.end())
+        return known->second;
     gtk_label_set_text(GTK_LABEL(p.headerLabel), ToCore(FromCore(title)).c_str());
     gint minimum = 0, natural = 0;
     gtk_widget_get_preferred_width(gtk_tree_view_column_get_button(p.column), &minimum, &natural);
+    p.headerWidths.emplace(title, natural);
     return natural;
 }

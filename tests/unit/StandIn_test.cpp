@@ -139,6 +139,35 @@ TEST(ComboBoxTest, SelectStringTakesTheFirstLineBeginningWithTheText) {
     EXPECT_EQ(combo.GetWindowText(), "Paid in full");
 }
 
+// The drop list's type-ahead: the selection and the box's text stay.
+TEST(ComboBoxTest, FindStringLooksUpAPrefixWithoutSelecting) {
+    CComboBox combo;
+    combo.CreateFromTemplate(Control(1, ControlKind::ComboBox));
+    for (const char* t : {"Cake", "cab", "Candles", "Band"}) combo.AddString(t);
+    combo.SetWindowText("typed");
+    EXPECT_EQ(combo.GetLBText(combo.FindString(-1, "CA")), "cab");
+    EXPECT_EQ(combo.GetLBText(combo.FindString(-1, "can")), "Candles");
+    EXPECT_EQ(combo.FindString(-1, "cx"), CB_ERR);
+    EXPECT_EQ(combo.FindString(-1, ""), 0);
+    EXPECT_EQ(combo.GetCurSel(), CB_ERR);
+    EXPECT_EQ(combo.GetWindowText(), "typed");
+}
+
+// A viewer learns where each new line went, so it can insert just that one.
+TEST(ComboBoxTest, TellsItsViewerTheIndexOfEachNewLineAndOfTheEmptying) {
+    struct Recorder : IComboObserver {
+        std::vector<std::string> events;
+        void OnLineInserted(int index) override { events.push_back(std::to_string(index)); }
+        void OnLinesReset() override { events.push_back("reset"); }
+    } viewer;
+    CComboBox combo;
+    combo.CreateFromTemplate(Control(1, ControlKind::ComboBox));
+    combo.SetObserver(&viewer);
+    for (const char* t : {"m", "Z", "a", "M"}) combo.AddString(t);
+    combo.DestroyWindow();
+    EXPECT_EQ(viewer.events, (std::vector<std::string>{"0", "1", "0", "2", "reset"}));
+}
+
 TEST(CaseFoldTest, FoldsLettersAndKeepsOtherBytes) {
     EXPECT_EQ(FoldCase("ABC xyz 09"), "abc xyz 09");
     EXPECT_EQ(FoldCase("ÄÖÜ ÉŁΩЖ"), "äöü éłωж");

@@ -1,0 +1,306 @@
+#include "DropListBox.h"
+
+#include <gtk/gtk.h>
+#include <wx/button.h>
+#include <wx/dataview.h>
+#include <wx/popupwin.h>
+#include <wx/sizer.h>
+#include <wx/textctrl.h>
+#include <wx/toplevel.h>
+
+#include <algorithm>
+
+#include "AccessibleName.h"
+#include "Text.h"
+
+class DropListModel : public wxDataViewVirtualListModel {
+public:
+    explicit DropListModel(CComboBox*& combo) : wxDataViewVirtualListModel(0), m_combo(combo) {}
+
+    unsigned int GetColumnCount() const override { return 1; }
+    wxString GetColumnType(unsigned int) const override { return "string"; }
+    void GetValueByRow(wxVariant& variant, unsigned int row, unsigned int) const override {
+        variant =
+            m_combo != nullptr ? FromCore(m_combo->GetLBText(static_cast<int>(row))) : wxString();
+    }
+    bool SetValueByRow(const wxVariant&, unsigned int, unsigned int) override { return false; }
+
+private:
+    CComboBox*& m_combo;
+};
+
+namespace {
+
+constexpr int kShownLines = 10;
+
+// The drop button is for the mouse: the keyboard opens the list from the
+// field, so Tab never stops on the button.
+class DropButton : public wxButton {
+public:
+    explicit DropButton(wxWindow* parent)
+        : wxButton(parent, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT) {
+        GtkWidget* button = GetHandle();
+        gtk_button_set_image(GTK_BUTTON(button), gtk_image_new_from_icon_name(
+                                                     "pan-down-symbolic", GTK_ICON_SIZE_BUTTON));
+        gtk_widget_set_can_focus(button, FALSE);
+        atk_object_set_name(gtk_widget_get_accessible(button), "Show list");
+    }
+    bool AcceptsFocus() const override { return false; }
+    bool AcceptsFocusFromKeyboard() const override { return false; }
+};
+
+bool IsToggleKey(const wxKeyEvent& event) {
+    const int key = event.GetKeyCode();
+    const int modifiers = event.GetModifiers();
+    if (key == WXK_F4 && modifiers == wxMOD_NONE) return true;
+    return modifiers == wxMOD_ALT &&
+           (key == WXK_DOWN || key == WXK_UP || key == WXK_NUMPAD_DOWN || key == WXK_NUMPAD_UP);
+}
+
+}  // namespace
+
+DropListBox::DropListBox(wxWindow* parent)
+    : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER) {
+    m_entry = new wxTextCtrl(this, wxID_ANY);
+    m_button = new DropButton(this);
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    row->Add(m_entry, 1, wxEXPAND);
+    row->Add(m_button, 0, wxEXPAND);
+    SetSizer(row);
+
+    m_entry->Bind(wxEVT_CHAR_HOOK, &DropListBox::OnEntryKey, this);
+    m_entry->Bind(wxEVT_TEXT, &DropListBox::OnEntryText, this);
+    m_entry->Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& event) {
+        HideList();
+        event.Skip();
+    });
+    m_button->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+        if (IsListShown()) {
+            HideList();
+            return;
+        }
+        m_entry->SetFocus();
+        ShowList();
+    });
+}
+
+DropListBox::~DropListBox() {
+    HideList();
+    Detach();
+    if (m_view != nullptr) g_signal_handlers_disconnect_by_data(m_view->GtkGetTreeView(), this);
+}
+
+void DropListBox::Attach(CComboBox& combo) {
+    Detach();
+    m_combo = &combo;
+    m_combo->SetObserver(this);
+    m_synced = false;
+}
+
+void DropListBox::Detach() {
+    if (m_combo == nullptr) return;
+    HideList();
+    m_combo->SetObserver(nullptr);
+    m_combo = nullptr;
+    m_synced = false;
+}
+
+void DropListBox::SetAccessibleName(const wxString& name) {
+    m_name = name;
+    atk_object_set_name(gtk_widget_get_accessible(m_entry->GetHandle()), name.utf8_str());
+    if (m_view != nullptr) NameAccessibleWhenAsked(m_view->GtkGetTreeView(), name.utf8_str());
+}
+
+void DropListBox::CreateList() {
+    if (m_popup != nullptr) return;
+    m_popup = new wxPopupWindow(this, wxBORDER_SIMPLE);
+    m_view = new wxDataViewCtrl(m_popup, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                wxDV_SINGLE | wxDV_NO_HEADER);
+    m_model = new DropListModel(m_combo);
+    m_view->AssociateModel(m_model);
+    m_model->DecRef();
+    m_view->AppendColumn(new wxDataViewColumn(
+        wxString(), new wxDataViewTextRenderer("string", wxDATAVIEW_CELL_INERT), 0, -1,
+        wxALIGN_LEFT));
+    m_view->SetRowHeight(m_view->GetCharHeight() + 8);
+    auto* fill = new wxBoxSizer(wxVERTICAL);
+    fill->Add(m_view, 1, wxEXPAND);
+    m_popup->SetSizer(fill);
+
+    GtkWidget* tree = m_view->GtkGetTreeView();
+    // The field keeps the focus; the list only shows and takes clicks.
+    gtk_widget_set_can_focus(tree, FALSE);
+    gtk_tree_view_set_enable_search(GTK_TREE_VIEW(tree), FALSE);
+    if (!m_name.empty()) NameAccessibleWhenAsked(tree, m_name.utf8_str());
+    g_signal_connect(tree, "button-release-event", G_CALLBACK(&DropListBox::OnGtkListRelease),
+                     this);
+}
+
+void DropListBox::SyncLines() {
+    if (m_synced || m_model == nullptr) return;
+    m_model->Reset(m_combo != nullptr ? static_cast<unsigned>(m_combo->GetCount()) : 0);
+    m_synced = true;
+}
+
+bool DropListBox::IsListShown() const { return m_popup != nullptr && m_popup->IsShown(); }
+
+void DropListBox::ShowList() {
+    if (IsListShown() || m_combo == nullptr || m_combo->GetCount() == 0) return;
+    CreateList();
+    SyncLines();
+    PlaceList();
+    m_popup->Show();
+    HighlightTyped();
+    if (!m_filtering) {
+        wxEvtHandler::AddFilter(this);
+        m_filtering = true;
+    }
+}
+
+void DropListBox::HideList() {
+    if (m_filtering) {
+        wxEvtHandler::RemoveFilter(this);
+        m_filtering = false;
+    }
+    if (IsListShown()) m_popup->Hide();
+}
+
+// Below the field, or above it where the screen ends; as wide as the field
+// and at most ten lines high.
+void DropListBox::PlaceList() {
+    const int lines = std::clamp(m_combo->GetCount(), 1, kShownLines);
+    const int height = lines * (m_view->GetCharHeight() + 8) + 2;
+    const wxSize field = GetSize();
+    m_popup->SetSize(std::max(field.x, 120), height);
+    m_popup->Layout();
+    m_popup->Position(GetScreenPosition(), wxSize(0, field.y));
+}
+
+void DropListBox::Highlight(int line) {
+    if (m_view == nullptr) return;
+    if (line < 0 || line >= static_cast<int>(m_model->GetCount())) {
+        m_view->UnselectAll();
+        return;
+    }
+    const wxDataViewItem item = m_model->GetItem(static_cast<unsigned>(line));
+    m_view->Select(item);
+    m_view->EnsureVisible(item);
+}
+
+int DropListBox::HighlightedLine() const {
+    if (m_view == nullptr) return -1;
+    const wxDataViewItem item = m_view->GetSelection();
+    if (!item.IsOk()) return -1;
+    const unsigned row = m_model->GetRow(item);
+    return row < m_model->GetCount() ? static_cast<int>(row) : -1;
+}
+
+int DropListBox::VisibleLines() const {
+    return std::max(1, m_view->GetClientSize().y / (m_view->GetCharHeight() + 8));
+}
+
+void DropListBox::MoveHighlight(int by) {
+    const int count = static_cast<int>(m_model->GetCount());
+    if (count == 0) return;
+    const int current = HighlightedLine();
+    const int from = current < 0 ? (by > 0 ? -1 : count) : current;
+    Highlight(std::clamp(from + by, 0, count - 1));
+}
+
+void DropListBox::PickHighlighted() {
+    const int line = HighlightedLine();
+    HideList();
+    if (line < 0) return;
+    if (onPick) onPick(line);
+    m_entry->SetInsertionPointEnd();
+}
+
+void DropListBox::OnEntryKey(wxKeyEvent& event) {
+    if (IsToggleKey(event)) {
+        if (IsListShown())
+            HideList();
+        else
+            ShowList();
+        return;
+    }
+    if (!IsListShown() || event.GetModifiers() != wxMOD_NONE) {
+        event.Skip();
+        return;
+    }
+    switch (event.GetKeyCode()) {
+        case WXK_ESCAPE: HideList(); return;
+        case WXK_RETURN:
+        case WXK_NUMPAD_ENTER: PickHighlighted(); return;
+        case WXK_DOWN:
+        case WXK_NUMPAD_DOWN: MoveHighlight(1); return;
+        case WXK_UP:
+        case WXK_NUMPAD_UP: MoveHighlight(-1); return;
+        case WXK_PAGEDOWN:
+        case WXK_NUMPAD_PAGEDOWN: MoveHighlight(VisibleLines() - 1); return;
+        case WXK_PAGEUP:
+        case WXK_NUMPAD_PAGEUP: MoveHighlight(1 - VisibleLines()); return;
+        case WXK_TAB: HideList(); break;
+        default: break;
+    }
+    event.Skip();
+}
+
+// Typing while the list is open highlights the first line that begins with
+// the field's text.
+void DropListBox::OnEntryText(wxCommandEvent& event) {
+    event.Skip();
+    if (IsListShown()) HighlightTyped();
+}
+
+// The first line that begins with the field's text; none for an empty field.
+void DropListBox::HighlightTyped() {
+    const wxString typed = m_entry->GetValue();
+    Highlight(typed.empty() ? -1 : m_combo->FindString(-1, ToCore(typed)));
+}
+
+void DropListBox::OnLineInserted(int index) {
+    if (m_synced) m_model->RowInserted(static_cast<unsigned>(index));
+}
+
+void DropListBox::OnLinesReset() {
+    HideList();
+    m_synced = false;
+}
+
+bool DropListBox::Owns(const wxObject* object) const {
+    for (auto* window = dynamic_cast<const wxWindow*>(object); window != nullptr;
+         window = window->GetParent())
+        if (window == this || window == m_popup) return true;
+    return false;
+}
+
+// While the list is open, a click anywhere else or a change to the window
+// that holds the field closes it.
+int DropListBox::FilterEvent(wxEvent& event) {
+    const wxEventType type = event.GetEventType();
+    if (type == wxEVT_LEFT_DOWN || type == wxEVT_RIGHT_DOWN || type == wxEVT_MIDDLE_DOWN) {
+        if (!Owns(event.GetEventObject())) HideList();
+    } else if (type == wxEVT_MOVE || type == wxEVT_SIZE || type == wxEVT_ICONIZE ||
+               (type == wxEVT_ACTIVATE && !static_cast<wxActivateEvent&>(event).GetActive())) {
+        if (event.GetEventObject() == wxGetTopLevelParent(this)) HideList();
+    }
+    return Event_Skip;
+}
+
+int DropListBox::OnGtkListRelease(void* widget, void* event, void* self) {
+    auto* box = static_cast<DropListBox*>(self);
+    auto* button = static_cast<GdkEventButton*>(event);
+    GtkTreeView* tree = GTK_TREE_VIEW(widget);
+    if (button->button != 1 || button->window != gtk_tree_view_get_bin_window(tree)) return FALSE;
+    GtkTreePath* path = nullptr;
+    if (!gtk_tree_view_get_path_at_pos(tree, static_cast<gint>(button->x),
+                                       static_cast<gint>(button->y), &path, nullptr, nullptr,
+                                       nullptr))
+        return FALSE;
+    const int line = gtk_tree_path_get_depth(path) > 0 ? gtk_tree_path_get_indices(path)[0] : -1;
+    gtk_tree_path_free(path);
+    if (line < 0) return FALSE;
+    box->Highlight(line);
+    box->CallAfter([box]() { box->PickHighlighted(); });
+    return TRUE;
+}
