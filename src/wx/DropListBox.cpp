@@ -3,7 +3,6 @@
 #include <gtk/gtk.h>
 #include <wx/button.h>
 #include <wx/dataview.h>
-#include <wx/popupwin.h>
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
 #include <wx/toplevel.h>
@@ -84,10 +83,12 @@ DropListBox::DropListBox(wxWindow* parent)
     });
 }
 
+// The list belongs to the dialog's window but goes with the box.
 DropListBox::~DropListBox() {
     HideList();
     Detach();
     if (m_view != nullptr) g_signal_handlers_disconnect_by_data(m_view->GtkGetTreeView(), this);
+    if (m_popup != nullptr) m_popup->Destroy();
 }
 
 void DropListBox::Attach(CComboBox& combo) {
@@ -113,7 +114,11 @@ void DropListBox::SetAccessibleName(const wxString& name) {
 
 void DropListBox::CreateList() {
     if (m_popup != nullptr) return;
-    m_popup = new wxPopupWindow(this, wxBORDER_SIMPLE);
+    // The list lies over the dialog's other controls, inside its window:
+    // the dialog is modal, and GTK takes clicks away from other windows.
+    m_popup = new wxPanel(wxGetTopLevelParent(this), wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                          wxBORDER_SIMPLE);
+    m_popup->Hide();
     m_view = new wxDataViewCtrl(m_popup, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                 wxDV_SINGLE | wxDV_NO_HEADER);
     m_model = new DropListModel(m_combo);
@@ -122,7 +127,6 @@ void DropListBox::CreateList() {
     m_view->AppendColumn(new wxDataViewColumn(
         wxString(), new wxDataViewTextRenderer("string", wxDATAVIEW_CELL_INERT), 0, -1,
         wxALIGN_LEFT));
-    m_view->SetRowHeight(m_view->GetCharHeight() + 8);
     auto* fill = new wxBoxSizer(wxVERTICAL);
     fill->Add(m_view, 1, wxEXPAND);
     m_popup->SetSizer(fill);
@@ -150,6 +154,7 @@ void DropListBox::ShowList() {
     SyncLines();
     PlaceList();
     m_popup->Show();
+    m_popup->Raise();
     HighlightTyped();
     if (!m_filtering) {
         wxEvtHandler::AddFilter(this);
@@ -165,15 +170,21 @@ void DropListBox::HideList() {
     if (IsListShown()) m_popup->Hide();
 }
 
-// Below the field, or above it where the screen ends; as wide as the field
-// and at most ten lines high.
+// Below the field, or above it where the dialog has more room; as wide as
+// the field and at most ten lines high.
 void DropListBox::PlaceList() {
-    const int lines = std::clamp(m_combo->GetCount(), 1, kShownLines);
-    const int height = lines * (m_view->GetCharHeight() + 8) + 2;
-    const wxSize field = GetSize();
-    m_popup->SetSize(std::max(field.x, 120), height);
+    wxWindow* dialog = m_popup->GetParent();
+    const wxRect field(dialog->ScreenToClient(GetScreenPosition()), GetSize());
+    const int client = dialog->GetClientSize().y;
+    const int below = client - field.GetBottom() - 1;
+    const int above = field.y;
+    const int row = RowHeight();
+    const int room = std::max(below, above) - 2;
+    const int lines = std::clamp(std::min(m_combo->GetCount(), room / row), 1, kShownLines);
+    const int height = lines * row + 2;
+    const int y = (below >= height || below >= above) ? field.GetBottom() + 1 : field.y - height;
+    m_popup->SetSize(field.x, y, std::max(field.width, 120), height);
     m_popup->Layout();
-    m_popup->Position(GetScreenPosition(), wxSize(0, field.y));
 }
 
 void DropListBox::Highlight(int line) {
@@ -195,8 +206,27 @@ int DropListBox::HighlightedLine() const {
     return row < m_model->GetCount() ? static_cast<int>(row) : -1;
 }
 
+// The height GTK gives each line: the cell's and the gap between rows.
+int DropListBox::RowHeight() const {
+    GtkTreeView* tree = GTK_TREE_VIEW(m_view->GtkGetTreeView());
+    GtkTreeViewColumn* column = gtk_tree_view_get_column(tree, 0);
+    int cell = m_view->GetCharHeight() + 4;
+    if (column != nullptr) {
+        GList* renderers = gtk_cell_layout_get_cells(GTK_CELL_LAYOUT(column));
+        if (renderers != nullptr) {
+            int minimum = 0;
+            gtk_cell_renderer_get_preferred_height(GTK_CELL_RENDERER(renderers->data),
+                                                   GTK_WIDGET(tree), &minimum, &cell);
+        }
+        g_list_free(renderers);
+    }
+    int separator = 0;
+    gtk_widget_style_get(GTK_WIDGET(tree), "vertical-separator", &separator, nullptr);
+    return std::max(1, cell + separator);
+}
+
 int DropListBox::VisibleLines() const {
-    return std::max(1, m_view->GetClientSize().y / (m_view->GetCharHeight() + 8));
+    return std::max(1, m_view->GetClientSize().y / RowHeight());
 }
 
 void DropListBox::MoveHighlight(int by) {

@@ -1,6 +1,7 @@
 // An editable drop-down box whose list may hold any number of lines.
 //
-// A text field, a drop button and a popup list. The list is a GTK tree view
+// A text field, a drop button and a list that opens over the dialog's other
+// controls. The list is a GTK tree view
 // over the core's drop list, read on demand: a line that joins the core's
 // list reaches the view as one insert, and opening the list costs the same
 // for ten lines as for a hundred thousand. The keyboard focus stays in the
@@ -17,7 +18,6 @@
 
 class wxTextCtrl;
 class wxButton;
-class wxPopupWindow;
 class wxDataViewCtrl;
 class DropListModel;
 
@@ -53,6 +53,7 @@ private:
     void Highlight(int line);
     void HighlightTyped();
     int HighlightedLine() const;
+    int RowHeight() const;
     int VisibleLines() const;
     void MoveHighlight(int by);
     void PickHighlighted();
@@ -64,7 +65,7 @@ private:
 
     wxTextCtrl* m_entry = nullptr;
     wxButton* m_button = nullptr;
-    wxPopupWindow* m_popup = nullptr;
+    wxPanel* m_popup = nullptr;  // holds the list
     wxDataViewCtrl* m_view = nullptr;
     DropListModel* m_model = nullptr;
     CComboBox* m_combo = nullptr;
