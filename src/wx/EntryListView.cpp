@@ -93,8 +93,13 @@ void EntryListView::OnRowInserted(int row) {
     --m_settingSelection;
     // A new top row comes into view when the view was at the top; a view
     // scrolled elsewhere stays where the user put it.
-    if (row == 0 && atTop && gtk_widget_get_realized(GTK_WIDGET(tree)))
-        gtk_tree_view_scroll_to_point(tree, -1, 0);
+    // GTK keeps its old top row in place once it lays the rows out again,
+    // so the view is told which row to show first instead.
+    if (row == 0 && atTop) {
+        GtkTreePath* top = gtk_tree_path_new_first();
+        gtk_tree_view_scroll_to_cell(tree, top, nullptr, TRUE, 0.0F, 0.0F);
+        gtk_tree_path_free(top);
+    }
 }
 
 void EntryListView::OnRowDeleted(int row) {
