@@ -65,9 +65,18 @@ void CMainDlg::SaveDataFile() {
 
 void CMainDlg::LoadDataFile() {
     UpdateData(TRUE);
+    const int rowsBefore = m_list.GetItemCount();
+    m_bLoading = true;
     ReadOrCreateFileLines(kDataFileName,
                           [this](std::string_view line) { HandleDataFileLine(line); });
     if (!m_strItem.empty()) AddLoadedEntry();
+    m_bLoading = false;
+    m_cbStatus.AddMissingLines(m_loadedStatuses);
+    m_cbItem.AddMissingLines(m_loadedItems);
+    m_loadedStatuses = CComboLineBatch();
+    m_loadedItems = CComboLineBatch();
+    // The fit depends only on the cells, titles and width the list has now.
+    if (m_list.GetItemCount() != rowsBefore) AutoSizeColumns();
     ClearEditorFields();
     UpdateItemCount();
 }
@@ -107,8 +116,13 @@ void CMainDlg::HandleDataFileLine(std::string_view line) {
 // that merely begins with it.
 void CMainDlg::AddLoadedEntry() {
     if (m_strItem.empty()) return;
-    AddToDropLists();
+    if (m_bLoading) {
+        m_loadedStatuses.Add(m_strStatus);
+        m_loadedItems.Add(m_strItem);
+    } else {
+        AddToDropLists();
+    }
     InsertEntryAtTop();
-    AutoSizeColumns();
+    if (!m_bLoading) AutoSizeColumns();
     m_nItemCount = m_list.GetItemCount();
 }
