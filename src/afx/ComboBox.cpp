@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <limits>
-#include <numeric>
 #include <string_view>
 
 #include "afx/CaseFold.h"
@@ -21,20 +20,34 @@ bool PrefixSuccessor(std::string prefix, std::string& successor) {
 
 std::size_t HashOf(const std::string& folded) { return std::hash<std::string_view>{}(folded); }
 
+constexpr std::uint64_t kTagMask = 0xFFFFFFFF00000000ULL;
+std::uint64_t HashTag(std::size_t hash) { return static_cast<std::uint64_t>(hash) & kTagMask; }
+
+// Bytes [from, from + 8) of the text as a number that orders like them, the
+// bytes past the end taken as zero; texts in order give numbers in order.
+std::uint64_t OrderWord(const std::string& text, std::size_t from) {
+    std::uint64_t word = 0;
+    for (std::size_t i = from; i < from + 8; ++i)
+        word = (word << 8) | (i < text.size() ? static_cast<unsigned char>(text[i]) : 0U);
+    return word;
+}
+
 }  // namespace
 
 void CComboLineBatch::Add(const CString& text) {
     std::string folded = FoldCase(text);
     if (m_lines.size() * 2 >= m_slots.size()) Grow();
+    const std::size_t hash = HashOf(folded);
+    const std::uint64_t tag = HashTag(hash);
     const std::size_t mask = m_slots.size() - 1;
-    for (std::size_t i = HashOf(folded) & mask;; i = (i + 1) & mask) {
-        const std::uint32_t slot = m_slots[i];
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+        const std::uint64_t slot = m_slots[i];
         if (slot == 0) {
             m_lines.push_back({std::move(folded), text});
-            m_slots[i] = static_cast<std::uint32_t>(m_lines.size());
+            m_slots[i] = tag | m_lines.size();
             return;
         }
-        if (m_lines[slot - 1].folded == folded) return;
+        if ((slot & kTagMask) == tag && m_lines[(slot & ~kTagMask) - 1].folded == folded) return;
     }
 }
 
@@ -42,9 +55,10 @@ void CComboLineBatch::Grow() {
     m_slots.assign(std::max<std::size_t>(16, m_slots.size() * 2), 0);
     const std::size_t mask = m_slots.size() - 1;
     for (std::size_t line = 0; line < m_lines.size(); ++line) {
-        std::size_t i = HashOf(m_lines[line].folded) & mask;
+        const std::size_t hash = HashOf(m_lines[line].folded);
+        std::size_t i = hash & mask;
         while (m_slots[i] != 0) i = (i + 1) & mask;
-        m_slots[i] = static_cast<std::uint32_t>(line + 1);
+        m_slots[i] = HashTag(hash) | (line + 1);
     }
 }
 
@@ -97,17 +111,30 @@ int CComboBox::AddMissingLines(const CComboLineBatch& batch) {
             ++added;
         }
     } else {
-        std::vector<std::uint32_t> order(candidates.size());
-        std::iota(order.begin(), order.end(), 0U);
-        std::sort(order.begin(), order.end(), [&candidates](std::uint32_t a, std::uint32_t b) {
-            return candidates[a].folded < candidates[b].folded;
+        // Sorted on their first sixteen bytes, which mostly decide, before
+        // their whole texts.
+        struct SortKey {
+            std::uint64_t head0;
+            std::uint64_t head1;
+            std::size_t line;
+        };
+        std::vector<SortKey> keys;
+        keys.reserve(candidates.size());
+        for (std::size_t i = 0; i < candidates.size(); ++i)
+            keys.push_back(
+                {OrderWord(candidates[i].folded, 0), OrderWord(candidates[i].folded, 8), i});
+        std::sort(keys.begin(), keys.end(), [&candidates](const SortKey& a, const SortKey& b) {
+            if (a.head0 != b.head0) return a.head0 < b.head0;
+            if (a.head1 != b.head1) return a.head1 < b.head1;
+            return candidates[a.line].folded < candidates[b.line].folded;
         });
         // The list and the sorted batch merged; a batch line is left out
         // where a line of the list folds alike.
         std::vector<Entry> merged;
         merged.reserve(m_lines.size() + candidates.size());
         auto line = m_lines.begin();
-        for (const std::uint32_t c : order) {
+        for (const SortKey& key : keys) {
+            const std::size_t c = key.line;
             const std::string& folded = candidates[c].folded;
             for (; line != m_lines.end() && line->first.folded < folded; ++line)
                 merged.emplace_back(line->first, line->second);

@@ -43,9 +43,10 @@ private:
     void Grow();
 
     std::vector<Line> m_lines;  // in the order first noted
-    // Open addressing on the folded texts: a line's index + 1, or 0 where
-    // the slot is free. Never more than half full.
-    std::vector<std::uint32_t> m_slots;
+    // Open addressing on the folded texts: the high half of the text's hash
+    // over its line's index + 1, or 0 where the slot is free; the hash half
+    // spares reading other lines' texts. Never more than half full.
+    std::vector<std::uint64_t> m_slots;
 };
 
 class CComboBox : public CWnd {

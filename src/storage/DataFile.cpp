@@ -23,7 +23,8 @@ constexpr std::array<std::string_view, 8> kKeys{
 constexpr std::array<std::string_view, 8> kValueLeads{
     "\r\nITEM=",     "\r\nSTATUS=",          "\r\nCOST=",           "\r\nDATE=",
     "\r\nSUPPLIER=", "\r\nSUPPLIERCONTACT=", "\r\nSUPPLIERDETAIL=", "\r\nNOTES="};
-constexpr std::string_view kTrailingSpace = " \t\r\n\v\f";
+// Space, tab, line feed, vertical tab, form feed, carriage return.
+constexpr bool IsTrailingSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 constexpr std::string_view kLineEnd = "\r\n";
 
 // A value never breaks its line, whatever it holds; spare keeps a changed
@@ -82,7 +83,9 @@ void CMainDlg::LoadDataFile() {
 }
 
 void CMainDlg::HandleDataFileLine(std::string_view line) {
-    line = line.substr(0, line.find_last_not_of(kTrailingSpace) + 1);
+    std::size_t end = line.size();
+    while (end > 0 && IsTrailingSpace(line[end - 1])) --end;
+    line = line.substr(0, end);
     // Lines of an older 8-bit program are decoded; a carriage return left
     // inside a line reads as the space the writer would make of it, so that
     // the first save does not change the value.
