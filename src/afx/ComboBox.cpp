@@ -95,8 +95,8 @@ void CComboBox::BuildFromSorted(Lines& tree, std::vector<Entry>& entries, std::s
     tree.join(right);
 }
 
-int CComboBox::AddMissingLines(const CComboLineBatch& batch) {
-    const auto& candidates = batch.m_lines;
+int CComboBox::AddMissingLines(CComboLineBatch&& batch) {
+    auto& candidates = batch.m_lines;
     if (candidates.empty()) return 0;
     // A line takes the sequence it would have had if added on its own; the
     // batch's lines are all unequal ignoring case, so they never meet among
@@ -107,7 +107,8 @@ int CComboBox::AddMissingLines(const CComboLineBatch& batch) {
     if (candidates.size() * 4 < m_lines.size()) {
         for (std::size_t i = 0; i < candidates.size(); ++i) {
             if (HasFolded(candidates[i].folded)) continue;
-            m_lines.insert({Key{candidates[i].folded, firstSequence + i}, candidates[i].text});
+            m_lines.insert({Key{std::move(candidates[i].folded), firstSequence + i},
+                            std::move(candidates[i].text)});
             ++added;
         }
     } else {
@@ -135,11 +136,12 @@ int CComboBox::AddMissingLines(const CComboLineBatch& batch) {
         auto line = m_lines.begin();
         for (const SortKey& key : keys) {
             const std::size_t c = key.line;
-            const std::string& folded = candidates[c].folded;
+            std::string& folded = candidates[c].folded;
             for (; line != m_lines.end() && line->first.folded < folded; ++line)
                 merged.emplace_back(line->first, line->second);
             if (line != m_lines.end() && line->first.folded == folded) continue;
-            merged.emplace_back(Key{folded, firstSequence + c}, candidates[c].text);
+            merged.emplace_back(Key{std::move(folded), firstSequence + c},
+                                std::move(candidates[c].text));
             ++added;
         }
         for (; line != m_lines.end(); ++line) merged.emplace_back(line->first, line->second);
@@ -148,6 +150,7 @@ int CComboBox::AddMissingLines(const CComboLineBatch& batch) {
             BuildFromSorted(m_lines, merged, 0, merged.size());
         }
     }
+    batch.Clear();
     if (added > 0) {
         Touch();
         if (m_observer) m_observer->OnLinesReset();

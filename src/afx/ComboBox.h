@@ -66,8 +66,9 @@ public:
     // OnLineInserted per line, the observer hears OnLinesReset once
     // afterwards when any line joined. Returns how many lines joined.
     // O(n + k log k) for a list of n lines and a batch of k, or O(k log n)
-    // when the batch is small beside the list.
-    int AddMissingLines(const CComboLineBatch& batch);
+    // when the batch is small beside the list. The batch's texts move into
+    // the list; it is left empty.
+    int AddMissingLines(CComboLineBatch&& batch);
 
     int GetCount() const { return static_cast<int>(m_lines.size()); }
     CString GetLBText(int index) const;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <string_view>
+#include <utility>
 
 #include "storage/SafeFile.h"
 #include "storage/TextDecoding.h"
@@ -72,8 +73,9 @@ void CMainDlg::LoadDataFile() {
                           [this](std::string_view line) { HandleDataFileLine(line); });
     if (!m_strItem.empty()) AddLoadedEntry();
     m_bLoading = false;
-    m_cbStatus.AddMissingLines(m_loadedStatuses);
-    m_cbItem.AddMissingLines(m_loadedItems);
+    m_cbStatus.AddMissingLines(std::move(m_loadedStatuses));
+    m_cbItem.AddMissingLines(std::move(m_loadedItems));
+    // Their room is given back too.
     m_loadedStatuses = CComboLineBatch();
     m_loadedItems = CComboLineBatch();
     // The fit depends only on the cells, titles and width the list has now.

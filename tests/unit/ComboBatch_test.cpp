@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "afx/ComboBox.h"
@@ -26,7 +27,7 @@ void AddOneByOne(CComboBox& combo, const std::vector<CString>& texts) {
 int AddInBulk(CComboBox& combo, const std::vector<CString>& texts) {
     CComboLineBatch batch;
     for (const CString& text : texts) batch.Add(text);
-    return combo.AddMissingLines(batch);
+    return combo.AddMissingLines(std::move(batch));
 }
 
 struct BatchCase {
@@ -106,12 +107,11 @@ TEST(ComboLineBatchTest, KeepsTheFirstSpellingOfTextsEqualIgnoringCase) {
         batch.Add(text);
     EXPECT_EQ(batch.GetCount(), 4);
     CComboBox combo;
-    combo.AddMissingLines(batch);
+    combo.AddMissingLines(std::move(batch));
     EXPECT_EQ(Lines(combo), (std::vector<CString>{"", "Ordered", "Paid", "Ärger"}));
-    batch.Clear();
-    EXPECT_EQ(batch.GetCount(), 0);
+    EXPECT_EQ(batch.GetCount(), 0) << "the batch is used up";  // NOLINT(bugprone-use-after-move)
     batch.Add("PAID");
-    EXPECT_EQ(batch.GetCount(), 1) << "a cleared batch forgets what it held";
+    EXPECT_EQ(batch.GetCount(), 1) << "a used-up batch forgets what it held";
 }
 
 TEST(ComboLineBatchTest, GrowsPastManyTexts) {
@@ -122,7 +122,7 @@ TEST(ComboLineBatchTest, GrowsPastManyTexts) {
     for (int i = 0; i < 5000; ++i) batch.Add("LINE " + std::to_string(i));
     EXPECT_EQ(batch.GetCount(), 5000);
     CComboBox combo;
-    EXPECT_EQ(combo.AddMissingLines(batch), 5000);
+    EXPECT_EQ(combo.AddMissingLines(std::move(batch)), 5000);
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(Lines(combo), expected);
     EXPECT_EQ(combo.GetLBText(combo.FindStringExact(0, "line 4999")), "Line 4999");
