@@ -177,6 +177,9 @@ int main(int argc, char** argv) {
 
     const auto rows = halvenor_support::GenerateRows(rowCount, 20261211);
     const std::string fileText = halvenor_support::DataFileText(rows);
+    // The same table as a user's real list looks: few names, many entries.
+    const std::string fewNamesText = halvenor_support::DataFileText(
+        halvenor_support::GenerateRows(rowCount, 20261211, {.items = 8, .statuses = 4}));
     {
         std::string tsv;
         for (const auto& row : rows) {
@@ -195,7 +198,7 @@ int main(int argc, char** argv) {
 
     constexpr std::array<int, 2> kSortColumns{0,
                                               4};  // Item (mostly distinct), Supplier (many ties)
-    std::vector<double> load, save, report;
+    std::vector<double> load, loadFewNames, save, report;
     std::array<std::vector<double>, 2> sortShuffled, sortReverse;
     for (int run = 0; run < runs; ++run) {
         for (std::size_t s = 0; s < kSortColumns.size(); ++s) {
@@ -223,6 +226,13 @@ int main(int argc, char** argv) {
             }
             dlg->DestroyDialog();  // saves once more, untimed
         }
+        WriteFile("hv.dat", fewNamesText);
+        auto dlg = std::make_unique<CMainDlg>();
+        dlg->SetControlClientSize(IDC_LIST, 600, 150);
+        const auto start = Clock::now();
+        dlg->InitDialog();
+        loadFewNames.push_back(SecondsSince(start));
+        dlg->DestroyDialog();
     }
 
     // The save's parts: the file work with and without the flushes, on the
@@ -262,6 +272,7 @@ int main(int argc, char** argv) {
                gnu, "", -1});
     }
     Print({"load hv.dat (dialog opening)", Median(load), "10x cat", 10 * catTime});
+    Print({"  the same, 8 Items and 4 Statuses", Median(loadFewNames), "10x cat", 10 * catTime});
     Print({"save hv.dat (whole SaveDataFile)", Median(save), "10x cat", 10 * catTime});
     Print({"  of which ReplaceFile (write + 2 fsync)", Median(replace), "", -1});
     Print({"  of which the same without fsync", Median(replaceNoFlush), "", -1});

@@ -2,6 +2,7 @@
 // the benchmark: the same seed always gives the same rows.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <random>
@@ -13,7 +14,14 @@ namespace halvenor_support {
 using Row = std::array<std::string, 8>;  // Item, Status, Cost, Date, Supplier,
                                          // Supplier Contact, Supplier Detail, Notes
 
-inline std::vector<Row> GenerateRows(std::size_t count, std::uint32_t seed) {
+// How many different Item and Status texts the rows draw on; zero leaves
+// that column as varied as it comes (every Item distinct, all Statuses).
+struct Variety {
+    std::size_t items = 0;
+    std::size_t statuses = 0;
+};
+
+inline std::vector<Row> GenerateRows(std::size_t count, std::uint32_t seed, Variety variety = {}) {
     static const std::array<const char*, 24> things{
         "Flowers",   "Cake",       "Photographer", "Band",        "Chairs",   "Tables",
         "Marquee",   "Lighting",   "Invitations",  "Place cards", "Catering", "Wine",
@@ -67,6 +75,21 @@ inline std::vector<Row> GenerateRows(std::size_t count, std::uint32_t seed) {
         const int noteWords = number(0, 14);
         for (int w = 0; w < noteWords; ++w) row[7] += (w ? " " : "") + pick(words);
         rows.push_back(std::move(row));
+    }
+    // A narrower choice is drawn apart, so that the other columns stay what
+    // the seed gives them.
+    std::mt19937 narrow(seed ^ 0x5eedU);
+    auto narrowPick = [&narrow](std::size_t n) {
+        return std::uniform_int_distribution<std::size_t>(0, n - 1)(narrow);
+    };
+    for (Row& row : rows) {
+        if (variety.items > 0) {
+            const std::size_t k = narrowPick(variety.items);
+            row[0] = things[k % things.size()];
+            if (k >= things.size()) row[0] += " " + std::to_string(k / things.size());
+        }
+        if (variety.statuses > 0)
+            row[1] = statuses[narrowPick(std::min(variety.statuses, statuses.size()))];
     }
     return rows;
 }

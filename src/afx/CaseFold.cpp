@@ -1,7 +1,5 @@
 #include "afx/CaseFold.h"
 
-#include "afx/Utf8.h"
-
 namespace {
 
 char32_t LowerCodePoint(char32_t c) {
@@ -21,26 +19,29 @@ bool IsContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
 
 }  // namespace
 
+// Every letter that is folded keeps the length of its UTF-8 form (two
+// bytes stay two bytes), so the copy is folded where it stands.
 std::string FoldCase(const std::string& text) {
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size();) {
-        const auto b = static_cast<unsigned char>(text[i]);
+    std::string out = text;
+    const std::size_t n = out.size();
+    for (std::size_t i = 0; i < n;) {
+        const auto b = static_cast<unsigned char>(out[i]);
         if (b < 0x80) {
-            out += (b >= 'A' && b <= 'Z') ? static_cast<char>(b + 32) : static_cast<char>(b);
+            if (b >= 'A' && b <= 'Z') out[i] = static_cast<char>(b + 32);
             ++i;
             continue;
         }
         // Two- and three-byte sequences cover every letter that is folded.
-        if ((b & 0xE0) == 0xC0 && i + 1 < text.size() &&
-            IsContinuation(static_cast<unsigned char>(text[i + 1])) && b >= 0xC2) {
+        if ((b & 0xE0) == 0xC0 && i + 1 < n &&
+            IsContinuation(static_cast<unsigned char>(out[i + 1])) && b >= 0xC2) {
             const char32_t c = (static_cast<char32_t>(b & 0x1F) << 6) |
-                               (static_cast<unsigned char>(text[i + 1]) & 0x3F);
-            AppendUtf8(out, LowerCodePoint(c));
+                               (static_cast<unsigned char>(out[i + 1]) & 0x3F);
+            const char32_t lower = LowerCodePoint(c);
+            out[i] = static_cast<char>(0xC0 | (lower >> 6));
+            out[i + 1] = static_cast<char>(0x80 | (lower & 0x3F));
             i += 2;
             continue;
         }
-        out += static_cast<char>(b);
         ++i;
     }
     return out;

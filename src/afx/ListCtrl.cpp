@@ -107,6 +107,35 @@ int CListCtrl::InsertItem(UINT mask, int nItem, const CString& text, UINT state,
     return nItem;
 }
 
+int CListCtrl::InsertRow(int nItem, std::span<const CString* const> texts) {
+    nItem = std::clamp(nItem, 0, GetItemCount());
+    const int emptyWidth = MeasureCell(kNoText);
+    Row row(m_columns.size());
+    int changedCells = 0;  // those SetItemText would have changed
+    for (size_t c = 0; c < row.size(); ++c) {
+        Cell& cell = row[c];
+        // The first cell is always written, as InsertItem writes it; the
+        // others only when their text is not the empty one they start with.
+        if (c < texts.size() && (c == 0 || !texts[c]->empty())) {
+            cell.text = *texts[c];
+            cell.width = std::min(MeasureCell(cell.text), kMaxColumnWidth);
+            if (c > 0) ++changedCells;
+        } else {
+            cell.width = emptyWidth;
+        }
+        m_columns[c].cellWidths.Add(cell.width);
+    }
+    m_rows.insert(m_rows.begin() + nItem, std::move(row));
+    if (m_nSelected >= nItem) ++m_nSelected;
+    if (m_nSelectionMark >= nItem) ++m_nSelectionMark;
+    RowsChanged();
+    if (m_observer) {
+        m_observer->OnRowInserted(nItem);
+        for (int i = 0; i < changedCells; ++i) m_observer->OnRowChanged(nItem);
+    }
+    return nItem;
+}
+
 BOOL CListCtrl::SetItemText(int nItem, int nSubItem, const CString& text) {
     if (!IsRow(nItem) || nSubItem < 0 || nSubItem >= GetColumnCount()) return FALSE;
     Cell& cell = m_rows[static_cast<size_t>(nItem)][static_cast<size_t>(nSubItem)];

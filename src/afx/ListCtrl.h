@@ -3,6 +3,7 @@
 #pragma once
 
 #include <deque>
+#include <span>
 #include <vector>
 
 #include "afx/WidthTally.h"
@@ -70,6 +71,11 @@ public:
     int InsertItem(UINT mask, int nItem, const CString& text, UINT state = 0, UINT stateMask = 0,
                    int image = 0, LPARAM data = 0);
     BOOL SetItemText(int nItem, int nSubItem, const CString& text);
+    // Inserts a row with its cells' texts, column by column; columns beyond
+    // the texts stay empty, texts beyond the columns are ignored. The row,
+    // the widths and the observer's news are those of InsertItem with the
+    // first text followed by SetItemText for each further one.
+    int InsertRow(int nItem, std::span<const CString* const> texts);
     CString GetItemText(int nItem, int nSubItem) const;
     // The cell's text without a copy; an empty text for a cell that does
     // not exist.

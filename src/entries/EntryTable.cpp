@@ -81,15 +81,10 @@ void CMainDlg::OnClickList(NMHDR* pNMHDR, LRESULT* pResult) {
     *pResult = 0;
 }
 
+// The editor fields are in column order.
 void CMainDlg::InsertEntryAtTop() {
-    m_list.InsertItem(LVIF_TEXT | LVIF_IMAGE, 0, m_strItem, 0, 0, 0, 0);
-    m_list.SetItemText(0, 1, m_strStatus);
-    m_list.SetItemText(0, 2, m_strCost);
-    m_list.SetItemText(0, 3, m_strDate);
-    m_list.SetItemText(0, 4, m_strSupplier);
-    m_list.SetItemText(0, 5, m_strSupplierContact);
-    m_list.SetItemText(0, 6, m_strSupplierDetail);
-    m_list.SetItemText(0, 7, m_strNotes);
+    const std::array<CString*, 8> fields = EditorFields();
+    m_list.InsertRow(0, fields);
 }
 
 void CMainDlg::WriteEntryToRow(int nRow) {

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <string_view>
+#include <utility>
 
 #include "storage/SafeFile.h"
 #include "storage/TextDecoding.h"
@@ -23,7 +24,8 @@ constexpr std::array<std::string_view, 8> kKeys{
 constexpr std::array<std::string_view, 8> kValueLeads{
     "\r\nITEM=",     "\r\nSTATUS=",          "\r\nCOST=",           "\r\nDATE=",
     "\r\nSUPPLIER=", "\r\nSUPPLIERCONTACT=", "\r\nSUPPLIERDETAIL=", "\r\nNOTES="};
-constexpr std::string_view kTrailingSpace = " \t\r\n\v\f";
+// Space, tab, line feed, vertical tab, form feed, carriage return.
+constexpr bool IsTrailingSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 constexpr std::string_view kLineEnd = "\r\n";
 
 // A value never breaks its line, whatever it holds; spare keeps a changed
@@ -65,15 +67,27 @@ void CMainDlg::SaveDataFile() {
 
 void CMainDlg::LoadDataFile() {
     UpdateData(TRUE);
+    const int rowsBefore = m_list.GetItemCount();
+    m_bLoading = true;
     ReadOrCreateFileLines(kDataFileName,
                           [this](std::string_view line) { HandleDataFileLine(line); });
     if (!m_strItem.empty()) AddLoadedEntry();
+    m_bLoading = false;
+    m_cbStatus.AddMissingLines(std::move(m_loadedStatuses));
+    m_cbItem.AddMissingLines(std::move(m_loadedItems));
+    // Their room is given back too.
+    m_loadedStatuses = CComboLineBatch();
+    m_loadedItems = CComboLineBatch();
+    // The fit depends only on the cells, titles and width the list has now.
+    if (m_list.GetItemCount() != rowsBefore) AutoSizeColumns();
     ClearEditorFields();
     UpdateItemCount();
 }
 
 void CMainDlg::HandleDataFileLine(std::string_view line) {
-    line = line.substr(0, line.find_last_not_of(kTrailingSpace) + 1);
+    std::size_t end = line.size();
+    while (end > 0 && IsTrailingSpace(line[end - 1])) --end;
+    line = line.substr(0, end);
     // Lines of an older 8-bit program are decoded; a carriage return left
     // inside a line reads as the space the writer would make of it, so that
     // the first save does not change the value.
@@ -107,8 +121,13 @@ void CMainDlg::HandleDataFileLine(std::string_view line) {
 // that merely begins with it.
 void CMainDlg::AddLoadedEntry() {
     if (m_strItem.empty()) return;
-    AddToDropLists();
+    if (m_bLoading) {
+        m_loadedStatuses.Add(m_strStatus);
+        m_loadedItems.Add(m_strItem);
+    } else {
+        AddToDropLists();
+    }
     InsertEntryAtTop();
-    AutoSizeColumns();
+    if (!m_bLoading) AutoSizeColumns();
     m_nItemCount = m_list.GetItemCount();
 }

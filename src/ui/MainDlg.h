@@ -95,4 +95,11 @@ private:
     // Adds the Status, then the Item text to its drop list when missing.
     void AddToDropLists();
     void HandleDataFileLine(std::string_view line);
+
+    // While the data file loads, the texts for the drop lists are gathered
+    // here and join them in one step at the end, and the columns are fitted
+    // once, to the same widths as after each entry.
+    bool m_bLoading = false;
+    CComboLineBatch m_loadedStatuses;
+    CComboLineBatch m_loadedItems;
 };

@@ -189,4 +189,39 @@ TEST_F(DataFileTest, SavingKeepsTheFileModeAndFollowsALink) {
     EXPECT_EQ(st.st_mode & 07777, 0640u);
 }
 
+// The load fills the drop lists and fits the columns in one step at its
+// end; what it shows must equal adding the same entries one by one.
+TEST_F(DataFileTest, LoadingShowsWhatAddingEachEntryShows) {
+    const std::vector<CString> items{"Cake", "cake",    "CAKE 2",     "Ärger", "ärger", "Zebra",
+                                     "",     "Flowers", "flowers 10", "Ωmega", "ωMEGA"};
+    const std::vector<CString> statuses{"", "Paid", "PAID", "paid in full", "Ordered", "Éclair"};
+    Open();
+    for (size_t i = 0; i < 60; ++i) {
+        const CString& item = items[(i * 7) % items.size()];
+        Entry entry{item.empty() ? "Chairs" : item,
+                    statuses[(i * 5) % statuses.size()],
+                    std::to_string(i * 37),
+                    "",
+                    "Supplier " + std::to_string(i),
+                    CString(i % 13, 'c'),
+                    "",
+                    CString((i * 11) % 47, 'n')};
+        AddEntry(entry);
+    }
+    const std::vector<Entry> rows = Rows();
+    const std::vector<CString> itemList = DropList(dlg->m_cbItem);
+    const std::vector<CString> statusList = DropList(dlg->m_cbStatus);
+    std::vector<int> widths;
+    for (int c = 0; c < 8; ++c) widths.push_back(dlg->m_list.GetColumnWidth(c));
+    Close();
+
+    Open();
+    EXPECT_EQ(Rows(), rows);
+    EXPECT_EQ(DropList(dlg->m_cbItem), itemList);
+    EXPECT_EQ(DropList(dlg->m_cbStatus), statusList);
+    for (int c = 0; c < 8; ++c)
+        EXPECT_EQ(dlg->m_list.GetColumnWidth(c), widths[static_cast<size_t>(c)]) << "column " << c;
+    EXPECT_EQ(Shown(IDC_EDIT_ITEM_COUNT), "60");
+}
+
 }  // namespace
