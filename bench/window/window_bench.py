@@ -360,7 +360,14 @@ class Run:
     # -- helpers
     def alive(self):
         if self.process.poll() is not None:
-            raise Gone("the program ended (status %d)" % self.process.returncode)
+            said = ""
+            try:
+                with open(os.path.join(self.workdir, ".stderr"), errors="replace") as f:
+                    lines = f.read().splitlines()[-3:]
+                said = "; it said: " + " / ".join(lines) if lines else ""
+            except OSError:
+                pass
+            raise Gone("the program ended (status %d)%s" % (self.process.returncode, said))
 
     def deadline(self):
         return time.monotonic() + self.timeout
@@ -430,9 +437,10 @@ class Run:
         x = self.x
         x.drain()
         sent = time.monotonic()
-        self.process = subprocess.Popen([self.b.args.program], cwd=self.workdir, env=self.env,
-                                        stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                        stderr=subprocess.DEVNULL)
+        with open(os.path.join(self.workdir, ".stderr"), "wb") as err:
+            self.process = subprocess.Popen([self.b.args.program], cwd=self.workdir,
+                                            env=self.env, stdin=subprocess.DEVNULL,
+                                            stdout=subprocess.DEVNULL, stderr=err)
         end = self.deadline()
         candidates = []
         while self.window is None:
