@@ -705,7 +705,8 @@ class Bench:
             results.append(result)
             if "problem" in result:
                 print("    run %d: %s" % (i + 1, result["problem"]), flush=True)
-                break  # the next runs would wait just as long
+                if any(result.get(key) == "timeout" for key, _, _, _ in STEPS):
+                    break  # the next runs would wait just as long
             print("    run %d: %s" % (i + 1, brief(result)), flush=True)
         return results
 
