@@ -1,0 +1,881 @@
+"""Times what a user waits for in the real Halvenor window, driven from outside.
+
+For generated data files of several sizes and two shapes it starts the built
+program on a virtual display (Xvfb with openbox), sends real X input and
+times each step from the moment the input leaves to the moment its effect is
+painted on the screen. Where things are is learnt from the accessibility
+tree; when something is seen is learnt from the screen's pixels (GetImage on
+the root window), polled every few milliseconds. It prints medians beside the
+targets and makes no judgement: it is a measurement, not a test.
+
+Run it through scripts/window-bench.sh, which gives it a private session bus
+and runtime directory.
+"""
+import argparse
+import collections
+import os
+import shutil
+import signal
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+import warnings
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import datagen  # noqa: E402
+
+warnings.filterwarnings("ignore", category=DeprecationWarning)
+
+POLL = 0.002  # seconds between two looks at the screen
+SCREEN = (1280, 900)
+
+
+class Timeout(Exception):
+    pass
+
+
+class Gone(Exception):
+    """The program ended while a step waited for it."""
+
+
+# ---------------------------------------------------------------- the desktop
+
+def start_display():
+    read_fd, write_fd = os.pipe()
+    xvfb = subprocess.Popen(
+        ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "%dx%dx24" % SCREEN,
+         "-nolisten", "tcp", "-noreset"],
+        pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write_fd)
+    number = b""
+    with os.fdopen(read_fd, "rb") as pipe:
+        while not number.endswith(b"\n"):
+            chunk = pipe.read(1)
+            if not chunk:
+                raise RuntimeError("Xvfb did not start")
+            number += chunk
+    os.environ["DISPLAY"] = ":" + number.decode().strip()
+    wm = subprocess.Popen(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL,
+                          stderr=subprocess.DEVNULL)
+    return [wm, xvfb]
+
+
+def quiet_gtk_settings(folder):
+    """A settings file without a blinking caret or animations, so that pixels
+    change only when the program paints something new."""
+    os.makedirs(os.path.join(folder, "gtk-3.0"), exist_ok=True)
+    with open(os.path.join(folder, "gtk-3.0", "settings.ini"), "w") as f:
+        f.write("[Settings]\ngtk-cursor-blink=false\ngtk-enable-animations=false\n")
+    os.environ["XDG_CONFIG_HOME"] = folder
+
+
+class Screen:
+    """The X side: pixels, window maps and input (XTEST, as xdotool sends it)."""
+
+    def __init__(self, use_xdotool):
+        from Xlib import X, XK, display
+        from Xlib.ext import xtest
+        self.X, self.XK, self.xtest = X, XK, xtest
+        self.d = display.Display()
+        self.root = self.d.screen().root
+        self.root.change_attributes(event_mask=X.SubstructureNotifyMask)
+        self.wm_state = self.d.intern_atom("WM_STATE")
+        self.wm_pid = self.d.intern_atom("_NET_WM_PID")
+        self.use_xdotool = use_xdotool
+        self.d.sync()
+
+    # Pixels
+    @staticmethod
+    def clip(rect):
+        x, y, w, h = rect
+        x0, y0 = max(0, x), max(0, y)
+        x1, y1 = min(SCREEN[0], x + w), min(SCREEN[1], y + h)
+        return (x0, y0, max(1, x1 - x0), max(1, y1 - y0))
+
+    def grab(self, rect):
+        x, y, w, h = self.clip(rect)
+        return self.root.get_image(x, y, w, h, self.X.ZPixmap, 0xffffffff).data
+
+    def screenshot(self):
+        return self.grab((0, 0) + SCREEN)
+
+    # Windows
+    def drain(self):
+        while self.d.pending_events():
+            self.d.next_event()
+
+    def mapped_since(self):
+        """Root children mapped since the last call."""
+        found = []
+        while self.d.pending_events():
+            e = self.d.next_event()
+            if e.type == self.X.MapNotify:
+                found.append(e.window)
+        return found
+
+    def client_of(self, top):
+        """The application window a root child shows: itself when it is
+        override-redirect (a popup), else the managed window in the frame."""
+        try:
+            if top.get_attributes().override_redirect:
+                return top
+            stack = [top]
+            while stack:
+                w = stack.pop()
+                if w.get_full_property(self.wm_state, self.X.AnyPropertyType) is not None:
+                    return w
+                stack.extend(w.query_tree().children)
+        except Exception:
+            return None
+        return None
+
+    def pid_of(self, w):
+        try:
+            p = w.get_full_property(self.wm_pid, self.X.AnyPropertyType)
+            return p.value[0] if p else None
+        except Exception:
+            return None
+
+    def rect_of(self, w):
+        """The window's rectangle on the screen, or None once it is unmapped."""
+        try:
+            if w.get_attributes().map_state != self.X.IsViewable:
+                return None
+            g = w.get_geometry()
+            t = w.translate_coords(self.root, 0, 0)
+            return (-t.x, -t.y, g.width, g.height)
+        except Exception:
+            return None
+
+    # Input
+    def keycode(self, name):
+        return self.d.keysym_to_keycode(self.XK.string_to_keysym(name))
+
+    def move(self, x, y):
+        self.xtest.fake_input(self.d, self.X.MotionNotify, x=int(x), y=int(y))
+        self.d.sync()
+
+    def click(self):
+        """A left click where the pointer is; returns the time it was sent."""
+        if self.use_xdotool:
+            t = time.monotonic()
+            subprocess.run(["xdotool", "click", "1"], check=True)
+            return t
+        t = time.monotonic()
+        self.xtest.fake_input(self.d, self.X.ButtonPress, 1)
+        self.xtest.fake_input(self.d, self.X.ButtonRelease, 1)
+        self.d.sync()
+        return t
+
+    def keys(self, *names):
+        """Presses the keys together (modifiers first); returns the time sent."""
+        if self.use_xdotool:
+            t = time.monotonic()
+            subprocess.run(["xdotool", "key", "--clearmodifiers", "+".join(names)], check=True)
+            return t
+        codes = [self.keycode(n) for n in names]
+        t = time.monotonic()
+        for c in codes:
+            self.xtest.fake_input(self.d, self.X.KeyPress, c)
+        for c in reversed(codes):
+            self.xtest.fake_input(self.d, self.X.KeyRelease, c)
+        self.d.sync()
+        return t
+
+
+def non_background(image, background):
+    """How many pixels of a ZPixmap image (4 bytes a pixel) differ from the
+    background pixel; the background must fill most of it."""
+    total = len(image) // 4
+    same = image.count(background)
+    return total - same if same * 2 > total else -1
+
+
+def rows_changed(image, before, stride, rect_in_before):
+    """The share of pixel rows of image that differ from the same rows of a
+    full screenshot."""
+    x, y, w, h = rect_in_before
+    width = w * 4
+    changed = 0
+    for r in range(h):
+        start = (y + r) * stride + x * 4
+        if image[r * width:(r + 1) * width] != before[start:start + width]:
+            changed += 1
+    return changed / max(1, h)
+
+
+def is_uniform(image):
+    return image.count(image[:4]) * 4 == len(image)
+
+
+# ------------------------------------------------------- accessibility side
+
+class Tree:
+    """Finds things in the program's accessibility tree (pyatspi)."""
+
+    def __init__(self):
+        import pyatspi
+        self.a = pyatspi
+
+    def app(self, pid):
+        for app in self.a.Registry.getDesktop(0):
+            try:
+                if app is not None and app.get_process_id() == pid:
+                    return app
+            except Exception:
+                pass
+        return None
+
+    def main_window(self, app):
+        for w in app:
+            if w is not None and w.name == "Halvenor" and \
+                    w.getState().contains(self.a.STATE_SHOWING):
+                return w
+        return None
+
+    def descendants(self, root):
+        a = self.a
+        stack = [root]
+        while stack:
+            node = stack.pop()
+            yield node
+            try:
+                if node.getRole() in (a.ROLE_TABLE, a.ROLE_TREE_TABLE):
+                    continue  # tables are large: their cells are reached through them
+                count = node.childCount
+            except Exception:
+                continue
+            for i in range(count - 1, -1, -1):
+                try:
+                    child = node.getChildAtIndex(i)
+                except Exception:
+                    child = None
+                if child is not None:
+                    stack.append(child)
+
+    def find(self, root, role=None, name=None):
+        for node in self.descendants(root):
+            try:
+                if (role is None or node.getRole() in role) and (name is None or node.name == name) \
+                        and node.getState().contains(self.a.STATE_SHOWING):
+                    return node
+            except Exception:
+                pass
+        return None
+
+    def rect(self, acc):
+        x, y, w, h = acc.queryComponent().getExtents(self.a.DESKTOP_COORDS)
+        return (x, y, w, h)
+
+    def text(self, acc):
+        t = acc.queryText()
+        return t.getText(0, t.characterCount)
+
+    def focus(self, acc):
+        acc.queryComponent().grabFocus()
+        return acc.getState().contains(self.a.STATE_FOCUSED)
+
+
+def wait(what, predicate, limit, poll=0.05):
+    end = time.monotonic() + limit
+    while True:
+        try:
+            value = predicate()
+        except Exception:
+            value = None
+        if value:
+            return value
+        if time.monotonic() > end:
+            raise Timeout(what)
+        time.sleep(poll)
+
+
+def center(rect):
+    x, y, w, h = rect
+    return (x + w // 2, y + h // 2)
+
+
+def union(rects):
+    x0 = min(r[0] for r in rects)
+    y0 = min(r[1] for r in rects)
+    x1 = max(r[0] + r[2] for r in rects)
+    y1 = max(r[1] + r[3] for r in rects)
+    return (x0, y0, x1 - x0, y1 - y0)
+
+
+def shrink(rect, by):
+    x, y, w, h = rect
+    return (x + by, y + by, max(1, w - 2 * by), max(1, h - 2 * by))
+
+
+# ---------------------------------------------------------------- one run
+
+STEPS = [
+    ("start", "start until the first rows are painted", 0.5, "s"),
+    ("sort", "header click until the new order is painted", 0.100, "ms"),
+    ("row", "row click until the fields show the row", 0.030, "ms"),
+    ("add", "Add until the count shows the new entry", 0.030, "ms"),
+    ("list", "List until its question box is painted", 0.300, "ms"),
+    ("drop", "Alt+Down until the Item drop list is painted", 0.100, "ms"),
+    ("close", "Escape until the program has ended", 0.300, "ms"),
+    ("memory", "peak resident memory (VmHWM)", 150.0, "MB"),
+]
+SORT_TARGET_WITH_READER = 0.150
+FIELDS = ["Item:", "Status:", "Cost:", "Date:", "Supplier:", "Supplier Contact:",
+          "Supplier Contact Details:", "Notes:"]
+
+
+class Layout:
+    """Where the table's first rows are, relative to the main window, and the
+    colour of the table's background; learnt once from a small table."""
+    rows_offset = None
+    background = None
+
+
+class Run:
+    def __init__(self, bench, data, loaded, first_item=None):
+        self.b, self.x, self.t = bench, bench.screen, bench.tree
+        self.loaded = loaded
+        self.first_item = first_item  # the Item on top once sorted by Item
+        self.timeout = bench.args.timeout
+        self.workdir = tempfile.mkdtemp(prefix="halvenor-window-bench-")
+        with open(os.path.join(self.workdir, "hv.dat"), "wb") as f:
+            f.write(data)
+        bindir = os.path.join(self.workdir, ".bin")
+        os.makedirs(bindir)
+        fake = os.path.join(bindir, "xdg-open")
+        with open(fake, "w") as f:
+            f.write('#!/bin/sh\nprintf "%s\\n" "$*" >> "$HALVENOR_OPEN_LOG"\n')
+        os.chmod(fake, 0o755)
+        self.env = dict(os.environ)
+        self.env["PATH"] = bindir + os.pathsep + self.env.get("PATH", "")
+        self.env["HALVENOR_OPEN_LOG"] = os.path.join(self.workdir, ".opened")
+        self.env.pop("NO_AT_BRIDGE", None)
+        self.process = None
+        self.window = None  # the main window's X window
+        self.app = self.main = None
+
+    # -- helpers
+    def alive(self):
+        if self.process.poll() is not None:
+            said = ""
+            try:
+                with open(os.path.join(self.workdir, ".stderr"), errors="replace") as f:
+                    lines = f.read().splitlines()[-3:]
+                said = "; it said: " + " / ".join(lines) if lines else ""
+            except OSError:
+                pass
+            raise Gone("the program ended (status %d)%s" % (self.process.returncode, said))
+
+    def deadline(self):
+        return time.monotonic() + self.timeout
+
+    def poll_pixels(self, rect, seen, sent, what, confirm=None):
+        """Looks at rect until seen(image) holds (and confirm(), if given);
+        returns the time from sent to the look that saw it."""
+        end = self.deadline()
+        while True:
+            image = self.x.grab(rect)
+            now = time.monotonic()
+            if seen(image) and (confirm is None or confirm()):
+                return now - sent
+            if now > end:
+                raise Timeout(what)
+            self.alive()
+            time.sleep(POLL)
+
+    def changed_painting(self, rect, before, sent, what, confirm):
+        reference = [before]
+
+        def seen(image):
+            if image == reference[0]:
+                return False
+            reference[0] = image
+            return True
+        return self.poll_pixels(rect, seen, sent, what, confirm)
+
+    def new_window(self, before, sent, what, framed_only=False):
+        """Waits for a window of the program to be mapped and painted (its
+        pixel rows mostly differ from the screenshot taken before the input
+        and it is not one flat colour); returns (time, X window)."""
+        end = self.deadline()
+        candidates = []
+        stride = SCREEN[0] * 4
+        while True:
+            for top in self.x.mapped_since():
+                candidates.append(top)
+            for top in list(candidates):
+                client = self.x.client_of(top)
+                if client is None or (framed_only and client == top):
+                    continue
+                rect = self.x.rect_of(client)
+                if rect is None:
+                    candidates.remove(top)
+                    continue
+                if rect[2] < 4 or rect[3] < 4:
+                    continue
+                clipped = Screen.clip(rect)
+                image = self.x.grab(clipped)
+                now = time.monotonic()
+                if not is_uniform(image) and rows_changed(image, before, stride, clipped) >= 0.5:
+                    return now - sent, client
+            if time.monotonic() > end:
+                raise Timeout(what)
+            self.alive()
+            time.sleep(POLL)
+
+    def gone(self, window, what):
+        wait(what, lambda: self.x.rect_of(window) is None, self.timeout, poll=0.01)
+
+    def focus(self, acc, what):
+        wait("focus on " + what, lambda: self.t.focus(acc), self.timeout)
+
+    # -- the steps
+    def start(self):
+        x = self.x
+        x.drain()
+        sent = time.monotonic()
+        with open(os.path.join(self.workdir, ".stderr"), "wb") as err:
+            self.process = subprocess.Popen([self.b.args.program], cwd=self.workdir,
+                                            env=self.env, stdin=subprocess.DEVNULL,
+                                            stdout=subprocess.DEVNULL, stderr=err)
+        end = self.deadline()
+        candidates = []
+        while self.window is None:
+            candidates.extend(x.mapped_since())
+            for top in list(candidates):
+                client = x.client_of(top)
+                if client is not None and x.pid_of(client) == self.process.pid and \
+                        x.rect_of(client) is not None:
+                    self.window = client
+                    break
+            if time.monotonic() > end:
+                raise Timeout("main window")
+            self.alive()
+            time.sleep(POLL)
+        wx, wy, _, _ = x.rect_of(self.window)
+        ox, oy, w, h = Layout.rows_offset
+        rows = (wx + ox, wy + oy, w, h)
+
+        def painted(image):
+            return non_background(image, Layout.background) >= 20
+        return self.poll_pixels(rows, painted, sent, "first rows")
+
+    def find_controls(self):
+        """Finds the program on the accessibility bus and where its controls
+        are (not timed)."""
+        t, a = self.t, self.t.a
+        self.app = wait("program on the accessibility bus", lambda: t.app(self.process.pid),
+                        self.timeout)
+        self.main = wait("main window in the accessibility tree",
+                         lambda: t.main_window(self.app), self.timeout)
+        self.table_acc = wait("table", lambda: t.find(self.main, (a.ROLE_TABLE, a.ROLE_TREE_TABLE),
+                                                      "Entries"), self.timeout)
+        self.table = self.table_acc.queryTable()
+        self.fields = {}
+        for name in FIELDS + ["Items:"]:
+            self.fields[name] = wait("field " + name,
+                                     lambda: t.find(self.main, (a.ROLE_TEXT,), name), self.timeout)
+        self.buttons = {}
+        for name in ["Add", "List"]:
+            self.buttons[name] = wait("button " + name, lambda: t.find(
+                self.main, (a.ROLE_PUSH_BUTTON,), name), self.timeout)
+
+    def rows_rect(self):
+        """The first two rows of the table on the screen."""
+        header = self.t.rect(self.table.getColumnHeader(0))
+        first = self.t.rect(self.table.getAccessibleAt(0, 0))
+        second = self.t.rect(self.table.getAccessibleAt(1, 0))
+        table = self.t.rect(self.table_acc)
+        top = max(first[1], header[1] + header[3])
+        bottom = min(second[1] + second[3], table[1] + table[3] - 2)
+        if bottom - top < 8:
+            raise Timeout("the table's first rows have no place on the screen")
+        return Screen.clip((table[0] + 2, top, table[2] - 4, bottom - top))
+
+    def sort(self):
+        header = self.t.rect(self.table.getColumnHeader(0))
+        rows = self.rows_rect()
+        self.x.move(*center(header))
+        time.sleep(0.3)  # the header's hover look settles untimed
+        first = self.first_item
+        before = self.x.grab(rows)
+        sent = self.x.click()
+
+        def sorted_on_top():
+            return non_background(self.x.grab(rows), Layout.background) >= 20 and (
+                self.table.getAccessibleAt(0, 0).name.lower() == first.lower())
+        return self.changed_painting(rows, before, sent, "new order", sorted_on_top)
+
+    def row_click(self):
+        t, table = self.t, self.table
+
+        def cells(r):
+            return [table.getAccessibleAt(r, c).name for c in range(table.nColumns)]
+        first = cells(0)
+        target = next((r for r in range(1, min(8, table.nRows)) if cells(r) != first), None)
+        if target is None:
+            raise Timeout("two different rows on top")
+        expected = cells(target)
+        item = self.fields["Item:"]
+        editors = union([t.rect(self.fields[n]) for n in FIELDS])
+        # A first click, untimed, takes the focus to the table and loads row 0.
+        self.x.move(*center(t.rect(table.getAccessibleAt(0, 0))))
+        self.x.click()
+        wait("row 0 in the fields", lambda: t.text(item) == first[0], self.timeout)
+        time.sleep(0.3)
+        self.x.move(*center(t.rect(table.getAccessibleAt(target, 0))))
+        time.sleep(0.1)
+        before = self.x.grab(editors)
+        sent = self.x.click()
+        return self.changed_painting(editors, before, sent, "row in the fields",
+                                     lambda: t.text(item) == expected[0])
+
+    def add(self):
+        t = self.t
+        item = self.fields["Item:"]
+        count = self.fields["Items:"]
+        text = "Bench added %d" % os.getpid()
+        for attempt in range(3):
+            self.focus(item, "Item:")
+            self.x.keys("Control_L", "a")
+            self.x.keys("BackSpace")
+            wait("Item emptied", lambda: t.text(item) == "", self.timeout)
+            subprocess.run(["xdotool", "type", "--delay", "10", "--", text], check=True)
+            try:
+                wait("Item typed", lambda: t.text(item) == text, 5.0)
+                break
+            except Timeout:
+                if attempt == 2:
+                    raise
+        self.x.move(*center(t.rect(self.buttons["Add"])))
+        time.sleep(0.3)
+        counted = self.t.rect(count)
+        before = self.x.grab(counted)
+        expected = str(self.loaded + 1)
+        sent = self.x.click()
+        result = self.changed_painting(counted, before, sent, "new count",
+                                       lambda: t.text(count) == expected)
+        self.x.move(SCREEN[0] - 1, SCREEN[1] - 1)
+        return result
+
+    def list_report(self):
+        t, a = self.t, self.t.a
+        self.x.move(*center(t.rect(self.buttons["List"])))
+        time.sleep(0.3)
+        self.x.drain()
+        before = self.x.screenshot()
+        sent = self.x.click()
+        seconds, box = self.new_window(before, sent, "question box", framed_only=True)
+        self.x.move(SCREEN[0] - 1, SCREEN[1] - 1)
+        # Answer No, as a keyboard user would.
+        question = wait("question box in the accessibility tree", lambda: next(
+            (w for w in self.app if w is not None and w.getRole() in (a.ROLE_ALERT, a.ROLE_DIALOG)
+             and w.getState().contains(a.STATE_SHOWING)), None), self.timeout)
+        no = wait("No button", lambda: t.find(question, (a.ROLE_PUSH_BUTTON,), "No"),
+                  self.timeout)
+        self.focus(no, "No")
+        self.x.keys("space")
+        self.gone(box, "question box closed")
+        return seconds
+
+    def drop_list(self):
+        item = self.fields["Item:"]
+        self.focus(item, "Item:")
+        self.x.move(SCREEN[0] - 1, SCREEN[1] - 1)
+        time.sleep(0.3)
+        self.x.drain()
+        before = self.x.screenshot()
+        sent = self.x.keys("Alt_L", "Down")
+        seconds, popup = self.new_window(before, sent, "drop list")
+        self.x.keys("Escape")
+        self.gone(popup, "drop list closed")
+        return seconds
+
+    def peak_memory(self):
+        with open("/proc/%d/status" % self.process.pid) as f:
+            for line in f:
+                if line.startswith("VmHWM:"):
+                    return int(line.split()[1]) / 1024.0
+        return None
+
+    def close(self):
+        item = self.fields["Item:"]
+        self.focus(item, "Item:")
+        time.sleep(0.2)
+        sent = self.x.keys("Escape")
+        end = self.deadline()
+        while self.process.poll() is None:
+            if time.monotonic() > end:
+                raise Timeout("program end")
+            time.sleep(POLL)
+        return time.monotonic() - sent
+
+    def saved_entries(self):
+        try:
+            with open(os.path.join(self.workdir, "hv.dat"), "rb") as f:
+                return datagen.entry_count(f.read())
+        except OSError:
+            return None
+
+    def kill(self):
+        if self.process is not None and self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+
+    def cleanup(self):
+        self.kill()
+        shutil.rmtree(self.workdir, ignore_errors=True)
+
+    def measure(self):
+        """All steps in order; a step that times out ends the run."""
+        result = {}
+        order = [("start", self.start), ("controls", self.find_controls), ("sort", self.sort),
+                 ("row", self.row_click), ("add", self.add), ("list", self.list_report),
+                 ("drop", self.drop_list), ("memory", self.peak_memory), ("close", self.close)]
+        for name, step in order:
+            try:
+                value = step()
+            except Timeout as e:
+                result[name] = "timeout"
+                result["problem"] = "timeout: %s" % e
+                break
+            except Gone as e:
+                result[name] = "ended"
+                result["problem"] = str(e)
+                break
+            if name != "controls":
+                result[name] = value
+        else:
+            result["saved"] = self.saved_entries()
+        self.kill()
+        return result
+
+
+# ------------------------------------------------------------ the benchmark
+
+class Bench:
+    def __init__(self, args):
+        self.args = args
+        self.screen = Screen(args.xdotool)
+        self.tree = Tree()
+
+    def learn_layout(self):
+        """Starts the program on three entries to learn where the first rows
+        are in the window and the colour of the table behind them."""
+        rows = datagen.rows("eight", 3)
+        run = Run(self, datagen.data_file(rows), 3)
+        try:
+            run.process = subprocess.Popen([self.args.program], cwd=run.workdir, env=run.env,
+                                           stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                           stderr=subprocess.DEVNULL)
+            run.find_controls()
+            wait("rows loaded", lambda: run.table.nRows == 3, self.args.timeout)
+            time.sleep(1.0)
+            pid = run.process.pid
+            window = None
+            for top in self.screen.root.query_tree().children:
+                client = self.screen.client_of(top)
+                if client is not None and self.screen.pid_of(client) == pid and \
+                        self.screen.rect_of(client) is not None:
+                    window = client
+            if window is None:
+                raise RuntimeError("the main window was not found on the display")
+            wx, wy, _, _ = self.screen.rect_of(window)
+            rows_rect = run.rows_rect()
+            image = self.screen.grab(rows_rect)
+            pixels = collections.Counter(image[i:i + 4] for i in range(0, len(image), 4))
+            Layout.background = pixels.most_common(1)[0][0]
+            Layout.rows_offset = (rows_rect[0] - wx, rows_rect[1] - wy, rows_rect[2], rows_rect[3])
+            if non_background(image, Layout.background) < 20:
+                raise RuntimeError("the first rows show no text where they were expected")
+        finally:
+            run.cleanup()
+
+    def run_size(self, shape, size, data, first_item):
+        results = []
+        for i in range(self.args.runs):
+            run = Run(self, data, size, first_item)
+            try:
+                result = run.measure()
+            finally:
+                run.cleanup()
+            results.append(result)
+            if "problem" in result:
+                print("    run %d: %s" % (i + 1, result["problem"]), flush=True)
+                if any(result.get(key) == "timeout" for key, _, _, _ in STEPS):
+                    break  # the next runs would wait just as long
+            print("    run %d: %s" % (i + 1, brief(result)), flush=True)
+        return results
+
+
+def brief(result):
+    parts = []
+    for key, _, _, unit in STEPS:
+        if key in result:
+            parts.append("%s %s" % (key, show(result[key], unit)))
+    return ", ".join(parts)
+
+
+def show(value, unit):
+    if isinstance(value, str):
+        return value
+    if unit == "ms":
+        return "%.0f ms" % (value * 1000) if value < 10 else "%.1f s" % value
+    if unit == "s":
+        return "%.2f s" % value
+    return "%.0f MB" % value
+
+
+def show_target(target, unit):
+    if unit == "ms":
+        return "<= %.0f ms" % (target * 1000)
+    if unit == "s":
+        return "<= %.1f s" % target
+    return "<= %.0f MB" % target
+
+
+def capitalized(text):
+    return text[:1].upper() + text[1:]
+
+
+def report(shape, size, results, reader):
+    print()
+    print("%s, %s entries%s (median of %d run%s)" % (
+        capitalized(datagen.SHAPE_TITLES[shape]), format(size, ","),
+        ", screen reader listening" if reader else "", len(results),
+        "" if len(results) == 1 else "s"))
+    print("  %-46s %12s   %s" % ("", "median", "target"))
+    for key, title, target, unit in STEPS:
+        if key == "sort" and reader:
+            target = SORT_TARGET_WITH_READER
+        values = [r[key] for r in results if key in r]
+        if any(isinstance(v, str) for v in values):
+            figure = next(v for v in values if isinstance(v, str))
+        elif values:
+            figure = show(statistics.median(values), unit)
+        else:
+            figure = "-"
+        print("  %-46s %12s   %s" % (title, figure, show_target(target, unit)))
+    saved = [r.get("saved") for r in results if "saved" in r]
+    if saved:
+        expected = size + 1
+        complete = all(s == expected for s in saved)
+        print("  %-46s %12s   %s" % ("hv.dat after close", "complete" if complete else
+                                     "INCOMPLETE", "%s entries, found %s" % (
+                                         format(expected, ","),
+                                         ", ".join(str(s) for s in saved))))
+    sys.stdout.flush()
+
+
+def listen(out_path):
+    """The screen reader stand-in: listens to every event of every program
+    and asks each event's source for its name and role, as a screen reader
+    does, until SIGTERM; then writes how many events it heard."""
+    import pyatspi
+    from gi.repository import GLib
+    heard = [0]
+
+    def on_event(event):
+        heard[0] += 1
+        try:
+            event.source.name
+            event.source.getRole()
+        except Exception:
+            pass
+
+    def stop():
+        pyatspi.Registry.stop()
+        return False
+
+    pyatspi.Registry.registerEventListener(on_event, "object:", "window:", "focus:")
+    GLib.unix_signal_add(GLib.PRIORITY_HIGH, signal.SIGTERM, stop)
+    with open(out_path + ".ready", "w") as f:
+        f.write("ready\n")
+    pyatspi.Registry.start()
+    with open(out_path, "w") as f:
+        f.write("%d\n" % heard[0])
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    here = os.path.dirname(os.path.abspath(__file__))
+    default_program = os.path.join(here, "..", "..", "build", "src", "wx", "halvenor")
+    parser.add_argument("--program", default=os.path.normpath(default_program))
+    parser.add_argument("--sizes", default="1000,10000,100000")
+    parser.add_argument("--shapes", default=",".join(datagen.SHAPES),
+                        help="eight and/or distinct (default both)")
+    parser.add_argument("--runs", type=int, default=3)
+    parser.add_argument("--timeout", type=float, default=60.0, help="seconds a step may take")
+    parser.add_argument("--screen-reader", action="store_true",
+                        help="measure again with an accessibility client hearing every event")
+    parser.add_argument("--xdotool", action="store_true",
+                        help="send the timed input with xdotool (its start-up then counts)")
+    parser.add_argument("--listen", help=argparse.SUPPRESS)
+    args = parser.parse_args()
+    if args.listen:
+        listen(args.listen)
+        return
+    args.program = os.path.abspath(args.program)
+    if not os.access(args.program, os.X_OK):
+        sys.exit("no program at %s (build it with ./scripts/build.sh)" % args.program)
+    sizes = [int(s) for s in args.sizes.split(",") if s.strip()]
+    shapes = [s for s in args.shapes.split(",") if s.strip()]
+    for s in shapes:
+        if s not in datagen.SHAPES:
+            sys.exit("unknown shape %r" % s)
+
+    scratch = tempfile.mkdtemp(prefix="halvenor-window-bench-")
+    quiet_gtk_settings(os.path.join(scratch, "config"))
+    desktop = start_display()
+    listener = None
+    try:
+        time.sleep(0.5)  # openbox takes the screen
+        bench = Bench(args)
+        bench.learn_layout()
+        print("Halvenor window benchmark: %s, %d run%s a size, %.0f s a step at most" % (
+            args.program, args.runs, "" if args.runs == 1 else "s", args.timeout))
+        print("Input through %s; times run from sending the input until the screen shows "
+              "the effect." % ("xdotool" if args.xdotool else "XTEST"))
+        files = {}
+        for shape in shapes:
+            for size in sizes:
+                rows = datagen.rows(shape, size)
+                first = min((r[0] for r in rows), key=str.lower)
+                files[shape, size] = (datagen.data_file(rows), first)
+        passes = [False, True] if args.screen_reader else [False]
+        for reader in passes:
+            if reader:
+                heard = os.path.join(scratch, "heard")
+                listener = subprocess.Popen([sys.executable, os.path.abspath(__file__),
+                                             "--listen", heard])
+                wait("screen reader listening", lambda: os.path.exists(heard + ".ready"), 30)
+                print("\nAgain, with a screen reader stand-in hearing every event:")
+            for shape in shapes:
+                for size in sizes:
+                    print("\n  %s, %s entries:" % (datagen.SHAPE_TITLES[shape],
+                                                   format(size, ",")), flush=True)
+                    results = bench.run_size(shape, size, *files[shape, size])
+                    report(shape, size, results, reader)
+            if listener is not None:
+                listener.send_signal(signal.SIGTERM)
+                listener.wait(timeout=60)
+                listener = None
+                with open(heard) as f:
+                    print("\nThe screen reader stand-in heard %s events." % f.read().strip())
+    finally:
+        if listener is not None:
+            listener.kill()
+        for p in desktop:
+            p.send_signal(signal.SIGTERM)
+            try:
+                p.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                p.kill()
+        shutil.rmtree(scratch, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()
