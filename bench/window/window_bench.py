@@ -582,17 +582,46 @@ class Run:
         return seconds
 
     def drop_list(self):
+        """The list may open in a window of its own or over the dialog's
+        controls below (or above) the field: either counts once painted."""
         item = self.fields["Item:"]
         self.focus(item, "Item:")
         self.x.move(SCREEN[0] - 1, SCREEN[1] - 1)
         time.sleep(0.3)
         self.x.drain()
+        fx, fy, fw, fh = self.t.rect(item)
+        below = Screen.clip((fx, fy + fh + 2, fw, 3 * fh))
+        above = Screen.clip((fx, max(0, fy - 3 * fh - 2), fw, 3 * fh))
         before = self.x.screenshot()
+        around = {rect: self.x.grab(rect) for rect in (below, above)}
         sent = self.x.keys("Alt_L", "Down")
-        seconds, popup = self.new_window(before, sent, "drop list")
-        self.x.keys("Escape")
-        self.gone(popup, "drop list closed")
-        return seconds
+        end = self.deadline()
+        stride = SCREEN[0] * 4
+        while True:
+            for top in self.x.mapped_since():
+                client = self.x.client_of(top)
+                rect = self.x.rect_of(client) if client is not None else None
+                if rect is None or rect[2] < 4 or rect[3] < 4:
+                    continue
+                clipped = Screen.clip(rect)
+                image = self.x.grab(clipped)
+                if not is_uniform(image) and rows_changed(image, before, stride, clipped) >= 0.5:
+                    seconds = time.monotonic() - sent
+                    self.x.keys("Escape")
+                    self.gone(client, "drop list closed")
+                    return seconds
+            for rect, was in around.items():
+                image = self.x.grab(rect)
+                if image != was and not is_uniform(image):
+                    seconds = time.monotonic() - sent
+                    self.x.keys("Escape")
+                    wait("drop list closed", lambda: self.x.grab(rect) == was, self.timeout,
+                         poll=0.01)
+                    return seconds
+            if time.monotonic() > end:
+                raise Timeout("drop list")
+            self.alive()
+            time.sleep(POLL)
 
     def peak_memory(self):
         with open("/proc/%d/status" % self.process.pid) as f:
