@@ -60,6 +60,9 @@ bool IsToggleKey(const wxKeyEvent& event) {
 
 DropListBox::DropListBox(wxWindow* parent)
     : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER) {
+    // The theme draws the background: no drawing context is made for it at
+    // every repaint of the fields.
+    SetBackgroundStyle(wxBG_STYLE_SYSTEM);
     m_entry = new wxTextCtrl(this, wxID_ANY);
     m_button = new DropButton(this);
     auto* row = new wxBoxSizer(wxHORIZONTAL);
@@ -118,6 +121,7 @@ void DropListBox::CreateList() {
     // the dialog is modal, and GTK takes clicks away from other windows.
     m_popup = new wxPanel(wxGetTopLevelParent(this), wxID_ANY, wxDefaultPosition, wxDefaultSize,
                           wxBORDER_SIMPLE);
+    m_popup->SetBackgroundStyle(wxBG_STYLE_SYSTEM);
     m_popup->Hide();
     m_view = new wxDataViewCtrl(m_popup, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                 wxDV_SINGLE | wxDV_NO_HEADER);

@@ -86,6 +86,9 @@ HostedDialog::~HostedDialog() {
 
 void HostedDialog::Build() {
     const DialogTemplate& t = m_dialog.GetTemplate();
+    // The theme draws the background: no drawing context is made for it at
+    // every repaint.
+    SetBackgroundStyle(wxBG_STYLE_SYSTEM);
     SetIcons(AppIconBundle());
     if (gtk_widget_get_realized(GetHandle()))
         OnGtkRealize(GetHandle(), const_cast<DialogTemplate*>(&t));
