@@ -69,6 +69,24 @@ CString WithoutMnemonic(const CString& text) {
     return out;
 }
 
+// The toolkit ties each label to the control created after it, whatever it
+// is, now and again later; a label keeps the field it names here, or none.
+void KeepMnemonicWidget(GtkWidget* label, GtkWidget* field) {
+    constexpr char kKey[] = "halvenor-named-field";
+    g_object_set_data(G_OBJECT(label), kKey, field);
+    gtk_label_set_mnemonic_widget(GTK_LABEL(label), field);
+    if (g_object_get_data(G_OBJECT(label), "halvenor-keeps-field") != nullptr) return;
+    g_object_set_data(G_OBJECT(label), "halvenor-keeps-field", GINT_TO_POINTER(1));
+    g_signal_connect(
+        label, "notify::mnemonic-widget", G_CALLBACK(+[](GtkLabel* self, GParamSpec*, gpointer) {
+            auto* named =
+                static_cast<GtkWidget*>(g_object_get_data(G_OBJECT(self), "halvenor-named-field"));
+            if (gtk_label_get_mnemonic_widget(self) != named)
+                gtk_label_set_mnemonic_widget(self, named);
+        }),
+        nullptr);
+}
+
 }  // namespace
 
 DialogControls::DialogControls(wxWindow* parent, const DialogTemplate& dialogTemplate) {
@@ -81,6 +99,9 @@ DialogControls::DialogControls(wxWindow* parent, const DialogTemplate& dialogTem
 // A label names the nearest field on its right in the same row, or failing
 // that the nearest field below it.
 void DialogControls::TieLabels() {
+    for (const DialogControl& label : m_controls)
+        if (label.tmpl->kind == ControlKind::Label && GTK_IS_LABEL(label.window->GetHandle()))
+            KeepMnemonicWidget(label.window->GetHandle(), nullptr);
     for (const DialogControl& label : m_controls) {
         const ControlTemplate& l = *label.tmpl;
         if (l.kind != ControlKind::Label || l.id != -1) continue;
@@ -105,7 +126,7 @@ void DialogControls::TieLabels() {
         best->label = label.window;
         GtkWidget* target = FocusWidget(best->window);
         if (GTK_IS_LABEL(label.window->GetHandle()))
-            gtk_label_set_mnemonic_widget(GTK_LABEL(label.window->GetHandle()), target);
+            KeepMnemonicWidget(label.window->GetHandle(), target);
         const CString name = WithoutMnemonic(l.text);
         atk_object_set_name(gtk_widget_get_accessible(target), name.c_str());
         if (auto* drop = dynamic_cast<DropListBox*>(best->window))

@@ -45,6 +45,12 @@ EntryListView::EntryListView(wxWindow* parent)
     g_signal_connect(tree, "button-release-event", G_CALLBACK(&EntryListView::OnGtkButtonRelease),
                      this);
     g_signal_connect(tree, "size-allocate", G_CALLBACK(&EntryListView::OnGtkSizeAllocate), this);
+    // GTK puts its cursor on the first row, and selects it, when the view
+    // takes the focus without one: that is no choice of the user's.
+    g_signal_connect(tree, "grab-focus", G_CALLBACK(&EntryListView::OnGtkGrabStart), this);
+    g_signal_connect_after(tree, "grab-focus", G_CALLBACK(&EntryListView::OnGtkGrabEnd), this);
+    g_signal_connect(tree, "focus-in-event", G_CALLBACK(&EntryListView::OnGtkFocusStart), this);
+    g_signal_connect_after(tree, "focus-in-event", G_CALLBACK(&EntryListView::OnGtkFocusEnd), this);
 }
 
 EntryListView::~EntryListView() {
@@ -237,6 +243,31 @@ int EntryListView::OnGtkButtonRelease(void* widget, void* event, void* self) {
         return FALSE;
     view->ForwardUserSelection();
     if (view->onBodyClick) view->onBodyClick();
+    return FALSE;
+}
+
+void EntryListView::OnGtkGrabStart(void* widget, void* self) {
+    (void)widget;
+    ++static_cast<EntryListView*>(self)->m_settingSelection;
+}
+
+// The highlight goes back to the core's selected row, or to none.
+void EntryListView::OnGtkGrabEnd(void* widget, void* self) {
+    (void)widget;
+    auto* view = static_cast<EntryListView*>(self);
+    --view->m_settingSelection;
+    view->ShowCoreSelection();
+}
+
+int EntryListView::OnGtkFocusStart(void* widget, void* event, void* self) {
+    (void)event;
+    OnGtkGrabStart(widget, self);
+    return FALSE;
+}
+
+int EntryListView::OnGtkFocusEnd(void* widget, void* event, void* self) {
+    (void)event;
+    OnGtkGrabEnd(widget, self);
     return FALSE;
 }
 

@@ -53,6 +53,10 @@ private:
     static void OnGtkHeaderClicked(void* column, void* self);
     static int OnGtkButtonRelease(void* widget, void* event, void* self);
     static void OnGtkSizeAllocate(void* widget, void* allocation, void* self);
+    static void OnGtkGrabStart(void* widget, void* self);
+    static void OnGtkGrabEnd(void* widget, void* self);
+    static int OnGtkFocusStart(void* widget, void* event, void* self);
+    static int OnGtkFocusEnd(void* widget, void* event, void* self);
 
     CListCtrl* m_list = nullptr;
     EntryListModel* m_model = nullptr;

@@ -232,6 +232,12 @@ int HostedDialog::Run() {
 
 void HostedDialog::CancelIfIdle() {
     if (m_delivering > 0) return;
+    // The menu's own loop ends first; the dialog is cancelled once it has.
+    if (m_openMenu != nullptr) {
+        m_cancelAfterMenu = true;
+        gtk_menu_shell_cancel(GTK_MENU_SHELL(m_openMenu->m_menu));
+        return;
+    }
     Deliver([](CDialog& d) { d.SendCommand(IDCANCEL); });
 }
 
@@ -356,6 +362,11 @@ void HostedDialog::OnCharHook(wxKeyEvent& event) {
         Deliver([](CDialog& d) { d.SendCommand(IDCANCEL); });
         return;
     }
+    // F1 asks for help, as the Help button does.
+    if (key == WXK_F1 && event.GetModifiers() == wxMOD_NONE) {
+        Deliver([](CDialog& d) { d.SendCommand(IDC_BUTTON_HELP); });
+        return;
+    }
     const bool menuKey = key == WXK_MENU || (key == WXK_F10 && event.GetModifiers() == wxMOD_SHIFT);
     // Text fields keep their own context menu.
     if (menuKey && dynamic_cast<wxTextEntry*>(wxWindow::FindFocus()) == nullptr) {
@@ -392,7 +403,15 @@ void HostedDialog::ShowSystemMenu(const wxPoint& position) {
         popup.Append(wxID_HIGHEST + 1 + static_cast<int>(commands.size()), FromCore(item.text));
         commands.push_back(item.id);
     }
-    const int chosen = GetPopupMenuSelectionFromUser(popup, position) - wxID_HIGHEST - 1;
+    m_openMenu = &popup;
+    const int picked = GetPopupMenuSelectionFromUser(popup, position);
+    m_openMenu = nullptr;
+    if (m_cancelAfterMenu) {
+        m_cancelAfterMenu = false;
+        Deliver([](CDialog& d) { d.SendCommand(IDCANCEL); });
+        return;
+    }
+    const int chosen = picked - wxID_HIGHEST - 1;
     if (chosen < 0 || chosen >= static_cast<int>(commands.size())) return;
     const UINT command = commands[static_cast<std::size_t>(chosen)];
     Deliver([command](CDialog& d) { d.SendSysCommand(command); });

@@ -15,6 +15,7 @@
 class DialogControls;
 class EntryListView;
 class wxCalendarCtrlBase;
+class wxMenu;
 
 class HostedDialog : public wxDialog {
 public:
@@ -61,6 +62,8 @@ private:
     EntryListView* m_list = nullptr;
     wxCalendarCtrlBase* m_calendar = nullptr;
     int m_calendarId = -1;
+    wxMenu* m_openMenu = nullptr;  // the system menu while it is open
+    bool m_cancelAfterMenu = false;
     int m_delivering = 0;
     int m_mirroring = 0;
     unsigned long m_dialogRevision = ULONG_MAX;
