@@ -35,6 +35,7 @@ inline constexpr UINT MB_ICONMASK = 0x00F0;
 
 // Window messages the dialogs handle.
 inline constexpr UINT WM_DESTROY = 0x0002;
+inline constexpr UINT WM_SIZE = 0x0005;
 inline constexpr UINT WM_PAINT = 0x000F;
 inline constexpr UINT WM_QUERYDRAGICON = 0x0037;
 inline constexpr UINT WM_NOTIFY = 0x004E;

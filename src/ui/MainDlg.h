@@ -85,6 +85,7 @@ protected:
     void OnButtonSelect();
     void OnButtonList();
     void OnDestroy();
+    void OnSize();
     void OnClickList(NMHDR* pNMHDR, LRESULT* pResult);
     void OnColumnClick(NMHDR* pNMHDR, LRESULT* pResult);
 

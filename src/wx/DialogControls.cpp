@@ -71,16 +71,23 @@ CString WithoutMnemonic(const CString& text) {
 
 // The toolkit ties each label to the control created after it, whatever it
 // is, now and again later; a label keeps the field it names here, or none.
+constexpr char kNamedFieldKey[] = "halvenor-named-field";
+
 void KeepMnemonicWidget(GtkWidget* label, GtkWidget* field) {
-    constexpr char kKey[] = "halvenor-named-field";
-    g_object_set_data(G_OBJECT(label), kKey, field);
+    g_object_set_data(G_OBJECT(label), kNamedFieldKey, field);
+    // A field on its way out unties itself first.
+    if (field != nullptr)
+        g_signal_connect_object(field, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer self) {
+                                    g_object_set_data(G_OBJECT(self), kNamedFieldKey, nullptr);
+                                }),
+                                label, G_CONNECT_DEFAULT);
     gtk_label_set_mnemonic_widget(GTK_LABEL(label), field);
     if (g_object_get_data(G_OBJECT(label), "halvenor-keeps-field") != nullptr) return;
     g_object_set_data(G_OBJECT(label), "halvenor-keeps-field", GINT_TO_POINTER(1));
     g_signal_connect(
         label, "notify::mnemonic-widget", G_CALLBACK(+[](GtkLabel* self, GParamSpec*, gpointer) {
             auto* named =
-                static_cast<GtkWidget*>(g_object_get_data(G_OBJECT(self), "halvenor-named-field"));
+                static_cast<GtkWidget*>(g_object_get_data(G_OBJECT(self), kNamedFieldKey));
             if (gtk_label_get_mnemonic_widget(self) != named)
                 gtk_label_set_mnemonic_widget(self, named);
         }),

@@ -3,7 +3,9 @@
 #include <gtk/gtk.h>
 #include <wx/button.h>
 #include <wx/calctrl.h>
+#include <wx/display.h>
 #include <wx/menu.h>
+#include <wx/sizer.h>
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -24,8 +26,15 @@
 
 namespace {
 
+// A dialog with a list can be made larger to show more of it, and smaller
+// to fit a small screen; the others keep the size their layout needs.
+bool IsResizable(const DialogTemplate& t) {
+    return std::any_of(t.controls.begin(), t.controls.end(),
+                       [](const ControlTemplate& c) { return c.kind == ControlKind::ListView; });
+}
+
 long DialogStyleOf(const DialogTemplate& t) {
-    long style = 0;
+    long style = IsResizable(t) ? wxRESIZE_BORDER : 0;
     if ((t.style & DialogStyle::kCaption) != 0) style |= wxCAPTION;
     if ((t.style & DialogStyle::kSysMenu) != 0) style |= wxSYSTEM_MENU | wxCLOSE_BOX;
     if ((t.style & DialogStyle::kMinimizeBox) != 0) style |= wxMINIMIZE_BOX;
@@ -48,13 +57,19 @@ SYSTEMTIME ToSystemTime(const wxDateTime& date) {
 }
 
 // Window managers add the boxes and functions the dialog asks for, and
-// no minimise or maximise box unless the template has one.
+// no minimise or maximise box unless the template has one; a dialog that
+// can be resized can also be maximised by the window manager's usual means.
 void OnGtkRealize(GtkWidget* widget, gpointer data) {
-    const unsigned style = static_cast<const DialogTemplate*>(data)->style;
+    const auto* t = static_cast<const DialogTemplate*>(data);
+    const unsigned style = t->style;
     GdkWindow* window = gtk_widget_get_window(widget);
     if (window == nullptr) return;
     int functions = GDK_FUNC_MOVE | GDK_FUNC_CLOSE;
     int decorations = GDK_DECOR_BORDER | GDK_DECOR_TITLE | GDK_DECOR_MENU;
+    if (IsResizable(*t)) {
+        functions |= GDK_FUNC_RESIZE | GDK_FUNC_MAXIMIZE;
+        decorations |= GDK_DECOR_RESIZEH;
+    }
     if ((style & DialogStyle::kMinimizeBox) != 0) {
         functions |= GDK_FUNC_MINIMIZE;
         decorations |= GDK_DECOR_MINIMIZE;
@@ -109,8 +124,11 @@ void HostedDialog::Build() {
     }
     for (Binding& binding : m_bindings) BindControl(binding);
 
+    EvenHeights();
     SetSizerAndFit(t.id == IDD_MAIN_DIALOG ? LayOutMainDialog(*m_controls)
                                            : LayOutDialog(*m_controls));
+    // Once the window is up at the size its layout needs, it may shrink.
+    if (IsResizable(t)) CallAfter([this]() { AllowShrinking(); });
 
     Bind(wxEVT_CHAR_HOOK, &HostedDialog::OnCharHook, this);
     Bind(wxEVT_CONTEXT_MENU, &HostedDialog::OnContextMenu, this);
@@ -118,6 +136,47 @@ void HostedDialog::Build() {
         if (event.CanVeto()) event.Veto();
         Deliver([](CDialog& d) { d.SendCommand(IDCANCEL); });
     });
+}
+
+// Fields and buttons are as tall as GTK needs for their text at the font
+// in use, and all of one height, so that a row of them lines up.
+void HostedDialog::EvenHeights() {
+    std::vector<wxWindow*> lines;
+    for (Binding& binding : m_bindings) {
+        wxWindow* window = binding.window;
+        if (auto* drop = dynamic_cast<DropListBox*>(window)) window = drop->Entry();
+        if (binding.kind == ControlKind::Edit || binding.kind == ControlKind::ComboBox ||
+            binding.kind == ControlKind::Button || binding.kind == ControlKind::DefaultButton)
+            lines.push_back(window);
+    }
+    int height = 0;
+    for (wxWindow* window : lines) {
+        int minimum = 0, natural = 0;
+        gtk_widget_get_preferred_height(window->GetHandle(), &minimum, &natural);
+        height = std::max({height, natural, window->GetBestSize().y});
+    }
+    for (wxWindow* window : lines) window->SetMinSize(wxSize(window->GetMinSize().x, height));
+}
+
+// The dialog opens at the size its layout asks for, or the screen's if that
+// is smaller; it can then shrink as far as its fields and buttons allow,
+// while the list gives up all but a few rows.
+void HostedDialog::AllowShrinking() {
+    const wxSize opening = GetSize();
+    for (Binding& binding : m_bindings) {
+        if (binding.kind == ControlKind::ListView)
+            binding.window->SetMinSize(FromDIP(wxSize(240, 90)));
+        // Fields give up width down to a few characters.
+        if (binding.kind == ControlKind::Edit || binding.kind == ControlKind::ComboBox) {
+            wxWindow* field = binding.window;
+            if (auto* drop = dynamic_cast<DropListBox*>(field)) field = drop->Entry();
+            field->SetMinSize(wxSize(field->GetCharWidth() * 6, field->GetMinSize().y));
+        }
+    }
+    SetMinSize(wxDefaultSize);
+    SetMinClientSize(GetSizer()->GetMinSize());
+    const wxRect screen = wxDisplay(this).GetClientArea();
+    SetSize(std::min(opening.x, screen.width), std::min(opening.y, screen.height));
 }
 
 void HostedDialog::BindControl(Binding& binding) {
@@ -194,8 +253,12 @@ void HostedDialog::AttachList() {
             });
         });
     };
+    // The core hears of the list's new size, and of the window's, which
+    // fits the columns to it.
     m_list->onResized = [this](int cx, int cy) {
-        if (!m_dialog.HasEnded()) m_dialog.SetControlClientSize(IDC_LIST, cx, cy);
+        if (m_dialog.HasEnded()) return;
+        m_dialog.SetControlClientSize(IDC_LIST, cx, cy);
+        CallAfter([this]() { Deliver([](CDialog& d) { d.SendMessage(WM_SIZE); }); });
     };
     m_list->Attach(*core);
 }

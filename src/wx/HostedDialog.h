@@ -39,6 +39,8 @@ private:
     };
 
     void Build();
+    void EvenHeights();
+    void AllowShrinking();
     void BindControl(Binding& binding);
     void AttachList();
     void AttachDropLists(bool attach);

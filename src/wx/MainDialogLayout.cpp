@@ -100,7 +100,7 @@ wxSizer* LayOutMainDialog(const DialogControls& controls) {
     buttons->AddStretchSpacer(1);
     if (wxWindow* label = place.Label(IDC_EDIT_ITEM_COUNT)) buttons->Add(label, 0, wxBOTTOM, 2);
     if (wxWindow* count = place.Control(IDC_EDIT_ITEM_COUNT)) {
-        count->SetMinSize(wxSize(70, -1));
+        count->SetMinSize(wxSize(70, count->GetMinSize().y));
         buttons->Add(count, 0, wxBOTTOM, kGap * 2);
     }
     place.AddButton(buttons, IDC_BUTTON_HELP, 0);

@@ -30,6 +30,20 @@ TEST_F(MainDlgTest, OpensWithEightColumnsFittedToTheirTitles) {
     EXPECT_EQ(dlg->GetIcon(FALSE), AfxLoadIcon(IDR_MAINFRAME));
 }
 
+// The user makes the window larger, then smaller than the columns need.
+TEST_F(MainDlgTest, AResizedListRefitsItsLastColumnToWhatIsLeft) {
+    AddEntry({"Cake", "", "", "", "", "", "", "a rather long note about the cake"});
+    int used = 0;
+    for (int c = 0; c < 7; ++c) used += dlg->m_list.GetColumnWidth(c);
+    const int notesFit = fake.measure.CellWidth("a rather long note about the cake");
+    for (int width : {used + notesFit + 400, used + notesFit - 50, 900}) {
+        dlg->SetControlClientSize(IDC_LIST, width, 300);
+        dlg->SendMessage(WM_SIZE);
+        EXPECT_EQ(dlg->m_list.GetColumnWidth(7), std::max(notesFit, width - used)) << width;
+    }
+    EXPECT_EQ(Rows().size(), 1U);
+}
+
 TEST_F(MainDlgTest, SystemMenuEndsWithAboutWhichOpensTheAboutBox) {
     const auto& items = dlg->GetSystemMenu(FALSE)->Items();
     ASSERT_GE(items.size(), 2u);
