@@ -3,33 +3,33 @@
 #include <wx/image.h>
 #include <wx/mstream.h>
 
+#include <iterator>
+
 #include "AppIconData.h"
 
 namespace {
 
-wxImage DecodePng(const unsigned char* data, std::size_t size) {
+wxImage DecodePng(const AppIconPng& png) {
     if (wxImage::FindHandler(wxBITMAP_TYPE_PNG) == nullptr) wxImage::AddHandler(new wxPNGHandler);
-    wxMemoryInputStream stream(data, size);
+    wxMemoryInputStream stream(png.data, png.length);
     return wxImage(stream, wxBITMAP_TYPE_PNG);
 }
+
+wxBitmap ToBitmap(const wxImage& image) { return image.IsOk() ? wxBitmap(image) : wxBitmap(); }
 
 }  // namespace
 
 wxBitmap AppIconBitmap(int size) {
-    wxImage image;
-    if (size <= 16)
-        image = DecodePng(kAppIconPng16, sizeof kAppIconPng16);
-    else if (size <= 32)
-        image = DecodePng(kAppIconPng32, sizeof kAppIconPng32);
-    else
-        image = DecodePng(kAppIconPng48, sizeof kAppIconPng48);
-    return image.IsOk() ? wxBitmap(image) : wxBitmap();
+    // The smallest drawing that is at least that large, else the largest.
+    for (const AppIconPng& png : kAppIconPngs)
+        if (png.size >= size) return ToBitmap(DecodePng(png));
+    return ToBitmap(DecodePng(std::end(kAppIconPngs)[-1]));
 }
 
 wxIconBundle AppIconBundle() {
     wxIconBundle bundle;
-    for (int size : {16, 32, 48}) {
-        const wxBitmap bitmap = AppIconBitmap(size);
+    for (const AppIconPng& png : kAppIconPngs) {
+        const wxBitmap bitmap = ToBitmap(DecodePng(png));
         if (!bitmap.IsOk()) continue;
         wxIcon icon;
         icon.CopyFromBitmap(bitmap);

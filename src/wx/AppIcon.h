@@ -6,7 +6,7 @@
 
 #include "afx/Types.h"
 
-// The icon at 16, 32 or 48 pixels.
+// The icon drawn for size pixels, or the nearest larger drawing.
 wxBitmap AppIconBitmap(int size);
-// All compiled-in sizes, for a window's icon.
+// Every drawn size, 16 to 256 pixels, for a window's icon.
 wxIconBundle AppIconBundle();

@@ -2,7 +2,6 @@
 
 #include <gtk/gtk.h>
 #include <wx/button.h>
-#include <wx/calctrl.h>
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -10,6 +9,7 @@
 #include <climits>
 
 #include "AppIcon.h"
+#include "DateCalendar.h"
 #include "DropListBox.h"
 #include "EntryListView.h"
 #include "Text.h"
@@ -35,9 +35,7 @@ wxWindow* CreateWidget(wxWindow* parent, const ControlTemplate& t) {
                                   (t.style & ControlStyle::kReadOnly) != 0 ? wxTE_READONLY : 0);
         case ControlKind::ComboBox: return new DropListBox(parent);
         case ControlKind::ListView: return new EntryListView(parent);
-        case ControlKind::MonthCalendar:
-            return new wxCalendarCtrl(parent, wxID_ANY, wxDateTime::Today(), wxDefaultPosition,
-                                      wxDefaultSize, wxCAL_SHOW_HOLIDAYS);
+        case ControlKind::MonthCalendar: return new DateCalendar(parent);
         case ControlKind::Dialog: break;
     }
     return nullptr;

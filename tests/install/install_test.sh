@@ -31,12 +31,25 @@ for file in bin/halvenor libexec/halvenor/halvenor-launcher; do
 done
 for file in share/applications/halvenor.desktop \
             share/metainfo/io.github.halvenor.Halvenor.metainfo.xml \
-            share/icons/hicolor/{16x16,32x32,48x48,128x128}/apps/halvenor.png \
+            share/icons/hicolor/{16x16,32x32,48x48,64x64,128x128,256x256}/apps/halvenor.png \
             share/icons/hicolor/scalable/apps/halvenor.svg \
             share/man/man1/halvenor.1.gz \
             share/doc/halvenor/{manual.html,copyright,changelog.gz} \
             share/halvenor/examples/{ReportOutside,ReportInside}.htm; do
   [[ -s "$prefix/$file" ]] || fail "$file is missing or empty"
+done
+# Each drawing of the icon is as large as the folder it is in says.
+png_size() {  # the width and height in a PNG's header
+  local b
+  read -ra b < <(od -An -tu1 -j16 -N8 "$1")
+  echo "$(((b[0] << 24) + (b[1] << 16) + (b[2] << 8) + b[3]))x$(((b[4] << 24) + (b[5] << 16) + (b[6] << 8) + b[7]))"
+}
+icon_sizes=()
+for png in "$prefix"/share/icons/hicolor/*/apps/halvenor.png; do
+  folder=$(basename "$(dirname "$(dirname "$png")")")
+  [[ "$(od -An -c -j1 -N3 "$png" | tr -d ' ')" == PNG ]] || fail "$png is not a PNG"
+  [[ "$(png_size "$png")" == "$folder" ]] || fail "$png is $(png_size "$png"), not $folder"
+  icon_sizes+=("$folder")
 done
 zcat "$prefix/share/man/man1/halvenor.1.gz" | grep -q '^\.SH FILES' || fail "man page has no FILES"
 
@@ -68,6 +81,19 @@ mkdir "$tmp/home" "$tmp/elsewhere"
 app_pid=$!
 window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Halvenor$' | head -n1) || {
   cat "$tmp/app.log"; fail "no window named Halvenor within 20 s"; }
+
+# The window offers the window manager every size the icon theme has.
+window_icons=$(xprop -id "$window" -notype 32c _NET_WM_ICON | python3 -c '
+import sys
+values = [int(v) for v in sys.stdin.read().split("=", 1)[1].replace(",", " ").split()]
+sizes, i = [], 0
+while i + 1 < len(values):
+    sizes.append("%dx%d" % (values[i], values[i + 1]))
+    i += 2 + values[i] * values[i + 1]
+print(" ".join(sorted(sizes, key=lambda s: int(s.split("x")[0]))))') || fail "no window icon"
+theme_icons=$(printf '%s\n' "${icon_sizes[@]}" | sort -n | tr '\n' ' ')
+[[ "$window_icons " == "$theme_icons" ]] ||
+  fail "the window's icons are $window_icons, the theme has $theme_icons"
 
 xdotool windowfocus --sync "$window" key Escape
 # It has ten seconds to save and exit; a kill then shows as status 137.
