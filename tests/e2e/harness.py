@@ -101,7 +101,7 @@ def descendants(root):
 class Program:
     """One run of the program in a fresh working directory."""
 
-    def __init__(self, workdir=None, files=None):
+    def __init__(self, workdir=None, files=None, environment=None):
         self.workdir = workdir or tempfile.mkdtemp(prefix="halvenor-e2e-")
         for name, data in (files or {}).items():
             with open(os.path.join(self.workdir, name), "wb") as f:
@@ -117,6 +117,7 @@ class Program:
         env["PATH"] = self.bin + os.pathsep + env.get("PATH", "")
         env["HALVENOR_OPEN_LOG"] = self.open_log
         env.pop("NO_AT_BRIDGE", None)
+        env.update(environment or {})
         self.process = subprocess.Popen([PROGRAM], cwd=self.workdir, env=env,
                                         stdin=subprocess.DEVNULL)
         self.app = wait_for("the program on the accessibility bus", self._find_app)

@@ -2,6 +2,7 @@
 signals, labels as screen readers see them, F1."""
 import os
 import signal
+import subprocess
 
 import pyatspi
 
@@ -80,6 +81,48 @@ class WindowTest(harness.ProgramTest):
         others = {n: t for n, t in labels.items() if n not in fields}
         self.assertTrue(others)  # the product line
         self.assertEqual([t for t in others.values() if t], [])
+
+    def test_the_window_manager_makes_it_larger_and_smaller_and_the_table_follows(self):
+        p = self.start_with_rows()
+        window = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Halvenor$"],
+                                check=True, capture_output=True, text=True).stdout.split()[0]
+
+        def table_size():
+            return tuple(p.table().queryComponent().getExtents(pyatspi.DESKTOP_COORDS)[2:])
+
+        def notes_reaches_the_right_edge():
+            table = p.table()
+            x, _, w, _ = table.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+            hx, _, hw, _ = table.queryTable().getColumnHeader(7).queryComponent().getExtents(
+                pyatspi.DESKTOP_COORDS)
+            return abs((hx + hw) - (x + w)) <= 4
+
+        start = table_size()
+        harness.xdo("windowsize", window, "1200", "850")
+        harness.wait_for("a larger table", lambda: table_size()[0] >= start[0] + 300 and
+                         table_size()[1] >= start[1] + 200)
+        harness.wait_for("Notes filling the width", notes_reaches_the_right_edge)
+        harness.xdo("windowsize", window, "300", "200")
+        harness.wait_for("a smaller table", lambda: table_size()[0] < start[0] and
+                         table_size()[1] < start[1])
+        self.assertEqual(p.rows(), ROWS)
+
+    def test_with_large_text_every_field_is_as_tall_as_its_text_and_rows_line_up(self):
+        p = self.start(environment={"GDK_DPI_SCALE": "1.5"})
+        p.type_into("Cost:", "gjpqy")
+
+        def height(acc):
+            return acc.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)[3]
+        glyph = p.field("Cost:").queryText().getCharacterExtents(0, pyatspi.DESKTOP_COORDS)[3]
+        self.assertGreater(glyph, 0)
+        fields = ["Item:", "Status:", "Cost:", "Date:", "Supplier:", "Supplier Contact:",
+                  "Supplier Contact Details:", "Notes:"]
+        for name in fields:
+            self.assertGreaterEqual(height(p.field(name)), glyph + 6, name)
+        select = p.find(pyatspi.ROLE_PUSH_BUTTON, "Select")
+        self.assertEqual({height(p.field("Cost:")), height(p.field("Date:")), height(select)},
+                         {height(select)})
+        self.assertEqual(height(p.field("Item:")), height(p.field("Status:")))
 
     def test_f1_opens_the_manual_like_help(self):
         p = self.start()
