@@ -8,7 +8,7 @@ void KeySorter::Add(const std::string& key) {
                       static_cast<int>(m_keys.size())});
 }
 
-int KeySorter::Compare(const Key& a, const Key& b) {
+inline int KeySorter::Compare(const Key& a, const Key& b) {
     if (a.head0 != b.head0) return a.head0 < b.head0 ? -1 : 1;
     if (a.head1 != b.head1) return a.head1 < b.head1 ? -1 : 1;
     // The first sixteen bytes agree, zero padding included: a key of at

@@ -4,8 +4,10 @@
 // this is the order of the code points.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,13 @@ inline bool KeyLess(const std::string& a, const std::string& b) {
 // the key's end: where two such numbers differ, they order their keys as
 // KeyLess does.
 inline std::uint64_t KeyWord(const std::string& key, std::size_t from) {
+    if constexpr (std::endian::native == std::endian::little) {
+        if (key.size() >= from + 8) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, key.data() + from, sizeof word);
+            return __builtin_bswap64(word);
+        }
+    }
     std::uint64_t word = 0;
     for (std::size_t i = from; i < from + 8; ++i) {
         word <<= 8;
