@@ -27,7 +27,11 @@ bool IsValidUtf8(std::string_view text) {
         // a line included, while no byte has its top bit set.
         const size_t take = std::min<size_t>(8, n - i);
         std::uint64_t word = 0;
-        std::memcpy(&word, text.data() + i, take);
+        if (take == 8)
+            std::memcpy(&word, text.data() + i, 8);
+        else
+            for (size_t k = 0; k < take; ++k)
+                word |= std::uint64_t{static_cast<unsigned char>(text[i + k])} << (8 * k);
         const std::uint64_t high = word & 0x8080808080808080ULL;
         if (high == 0) {
             i += take;
