@@ -27,7 +27,8 @@ std::string FoldCase(const std::string& text) {
     return out;
 }
 
-void FoldCaseInPlace(std::string& out, std::size_t from) {
+void FoldCaseInPlace(std::string& text, std::size_t from) {
+    std::string& out = text;
     const std::size_t n = out.size();
     for (std::size_t i = from; i < n;) {
         const auto b = static_cast<unsigned char>(out[i]);
