@@ -23,8 +23,14 @@ bool IsContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
 // bytes stay two bytes), so the copy is folded where it stands.
 std::string FoldCase(const std::string& text) {
     std::string out = text;
+    FoldCaseInPlace(out, 0);
+    return out;
+}
+
+void FoldCaseInPlace(std::string& text, std::size_t from) {
+    std::string& out = text;
     const std::size_t n = out.size();
-    for (std::size_t i = 0; i < n;) {
+    for (std::size_t i = from; i < n;) {
         const auto b = static_cast<unsigned char>(out[i]);
         if (b < 0x80) {
             if (b >= 'A' && b <= 'Z') out[i] = static_cast<char>(b + 32);
@@ -44,7 +50,6 @@ std::string FoldCase(const std::string& text) {
         }
         ++i;
     }
-    return out;
 }
 
 bool StartsWithIgnoringCase(const std::string& text, const std::string& prefix) {

@@ -2,11 +2,12 @@
 
 #include <algorithm>
 #include <limits>
-#include <string_view>
 
 #include "afx/CaseFold.h"
 
 namespace {
+
+constexpr std::uint64_t kLastSequence = std::numeric_limits<std::uint64_t>::max();
 
 // The smallest text greater than every text that begins with prefix, or
 // nothing when no such text exists (prefix empty or all 0xFF bytes).
@@ -18,24 +19,36 @@ bool PrefixSuccessor(std::string prefix, std::string& successor) {
     return true;
 }
 
-std::size_t HashOf(const std::string& folded) { return std::hash<std::string_view>{}(folded); }
+std::size_t HashOf(std::string_view folded) { return std::hash<std::string_view>{}(folded); }
 
 constexpr std::uint64_t kTagMask = 0xFFFFFFFF00000000ULL;
 std::uint64_t HashTag(std::size_t hash) { return static_cast<std::uint64_t>(hash) & kTagMask; }
 
 // Bytes [from, from + 8) of the text as a number that orders like them, the
 // bytes past the end taken as zero; texts in order give numbers in order.
-std::uint64_t OrderWord(const std::string& text, std::size_t from) {
+std::uint64_t OrderWord(std::string_view text, std::size_t from) {
     std::uint64_t word = 0;
     for (std::size_t i = from; i < from + 8; ++i)
         word = (word << 8) | (i < text.size() ? static_cast<unsigned char>(text[i]) : 0U);
     return word;
 }
 
+// (folded, sequence) before (otherFolded, otherSequence).
+bool KeyBefore(std::string_view folded, std::uint64_t sequence, std::string_view otherFolded,
+               std::uint64_t otherSequence) {
+    const int c = folded.compare(otherFolded);
+    return c != 0 ? c < 0 : sequence < otherSequence;
+}
+
 }  // namespace
 
 void CComboLineBatch::Add(const CString& text) {
-    std::string folded = FoldCase(text);
+    // The folded text is written where the line would go; a text already
+    // noted takes it back.
+    const std::size_t offset = m_chars.size();
+    m_chars += text;
+    FoldCaseInPlace(m_chars, offset);
+    const std::string_view folded(m_chars.data() + offset, text.size());
     if (m_lines.size() * 2 >= m_slots.size()) Grow();
     const std::size_t hash = HashOf(folded);
     const std::uint64_t tag = HashTag(hash);
@@ -43,11 +56,15 @@ void CComboLineBatch::Add(const CString& text) {
     for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
         const std::uint64_t slot = m_slots[i];
         if (slot == 0) {
-            m_lines.push_back({std::move(folded), text});
+            m_lines.push_back({offset, text.size()});
+            m_chars += text;
             m_slots[i] = tag | m_lines.size();
             return;
         }
-        if ((slot & kTagMask) == tag && m_lines[(slot & ~kTagMask) - 1].folded == folded) return;
+        if ((slot & kTagMask) == tag && Folded(m_lines[(slot & ~kTagMask) - 1]) == folded) {
+            m_chars.resize(offset);
+            return;
+        }
     }
 }
 
@@ -55,7 +72,7 @@ void CComboLineBatch::Grow() {
     m_slots.assign(std::max<std::size_t>(16, m_slots.size() * 2), 0);
     const std::size_t mask = m_slots.size() - 1;
     for (std::size_t line = 0; line < m_lines.size(); ++line) {
-        const std::size_t hash = HashOf(m_lines[line].folded);
+        const std::size_t hash = HashOf(Folded(m_lines[line]));
         std::size_t i = hash & mask;
         while (m_slots[i] != 0) i = (i + 1) & mask;
         m_slots[i] = HashTag(hash) | (line + 1);
@@ -63,40 +80,120 @@ void CComboLineBatch::Grow() {
 }
 
 void CComboLineBatch::Clear() {
+    m_chars.clear();
     m_lines.clear();
     m_slots.clear();
 }
 
+std::size_t CComboBox::BaseRank(std::string_view folded, std::uint64_t sequence) const {
+    std::size_t lo = 0;
+    std::size_t hi = m_base.size();
+    while (lo < hi) {
+        const std::size_t mid = lo + (hi - lo) / 2;
+        if (KeyBefore(BaseFolded(mid), m_base[mid].sequence, folded, sequence))
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return lo;
+}
+
+// The tree's own order_of_key would want a Key, that is a copy of the text;
+// the walk down its nodes compares views instead.
+std::size_t CComboBox::AddedRank(std::string_view folded, std::uint64_t sequence) const {
+    std::size_t rank = 0;
+    const auto end = m_added.node_end();
+    for (auto node = m_added.node_begin(); node != end;) {
+        const Key& key = (*node)->first;
+        const auto left = node.get_l_child();
+        if (KeyBefore(key.folded, key.sequence, folded, sequence)) {
+            rank += 1 + (left == end ? 0 : left.get_metadata());
+            node = node.get_r_child();
+        } else {
+            node = left;
+        }
+    }
+    return rank;
+}
+
+CComboBox::LineRef CComboBox::LineAt(std::size_t index) const {
+    if (m_added.empty()) return {BaseFolded(index), BaseText(index), m_base[index].sequence};
+    // The flat lines before the index: the flat line at p stands at
+    // p + (tree lines before it), which grows with p.
+    std::size_t lo = 0;
+    std::size_t hi = std::min(index, m_base.size());
+    while (lo < hi) {
+        const std::size_t mid = lo + (hi - lo) / 2;
+        if (mid + AddedRank(BaseFolded(mid), m_base[mid].sequence) < index)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    if (lo < m_base.size() && lo + AddedRank(BaseFolded(lo), m_base[lo].sequence) == index)
+        return {BaseFolded(lo), BaseText(lo), m_base[lo].sequence};
+    const auto line = m_added.find_by_order(index - lo);
+    return {line->first.folded, line->second, line->first.sequence};
+}
+
+std::vector<CComboBox::LineRef> CComboBox::AllLines() const {
+    std::vector<LineRef> lines;
+    lines.reserve(static_cast<std::size_t>(GetCount()));
+    auto added = m_added.begin();
+    for (std::size_t i = 0; i < m_base.size(); ++i) {
+        for (; added != m_added.end() && KeyBefore(added->first.folded, added->first.sequence,
+                                                   BaseFolded(i), m_base[i].sequence);
+             ++added)
+            lines.push_back({added->first.folded, added->second, added->first.sequence});
+        lines.push_back({BaseFolded(i), BaseText(i), m_base[i].sequence});
+    }
+    for (; added != m_added.end(); ++added)
+        lines.push_back({added->first.folded, added->second, added->first.sequence});
+    return lines;
+}
+
+void CComboBox::Rebuild(const std::vector<LineRef>& lines) {
+    std::string chars;
+    std::size_t total = 0;
+    for (const LineRef& line : lines) total += 2 * line.folded.size();
+    chars.reserve(total);
+    std::vector<BaseLine> base;
+    base.reserve(lines.size());
+    for (const LineRef& line : lines) {
+        base.push_back({chars.size(), line.folded.size(), line.sequence});
+        chars += line.folded;
+        chars += line.text;
+    }
+    // The views point into the old parts: they go only now.
+    m_baseChars = std::move(chars);
+    m_base = std::move(base);
+    m_added.clear();
+}
+
+void CComboBox::JoinAddedWhenGrown() {
+    // Merging costs the whole list, so it waits until the tree is a good
+    // part of it: each line added pays for a few lines copied.
+    if (m_added.size() >= 64 && m_added.size() * 8 >= m_base.size()) Rebuild(AllLines());
+}
+
 int CComboBox::AddString(const CString& text) {
     Key key{FoldCase(text), m_nNextSequence++};
-    m_lines.insert({key, text});
-    const int index = static_cast<int>(m_lines.order_of_key(key));
+    const std::size_t index = Rank(key.folded, key.sequence);
+    m_added.insert({std::move(key), text});
+    JoinAddedWhenGrown();
     Touch();
-    if (m_observer) m_observer->OnLineInserted(index);
-    return index;
+    if (m_observer) m_observer->OnLineInserted(static_cast<int>(index));
+    return static_cast<int>(index);
 }
 
-bool CComboBox::HasFolded(const std::string& folded) const {
-    const auto first = m_lines.lower_bound(Key{folded, 0});
-    return first != m_lines.end() && first->first.folded == folded;
-}
-
-// Each subtree is built on its own and joined to the left part through its
-// middle entry; a join costs the height of the trees, so the whole build
-// costs about one key comparison per entry instead of a descent per entry.
-void CComboBox::BuildFromSorted(Lines& tree, std::vector<Entry>& entries, std::size_t lo,
-                                std::size_t hi) {
-    if (lo >= hi) return;
-    const std::size_t mid = lo + (hi - lo) / 2;
-    BuildFromSorted(tree, entries, lo, mid);
-    tree.insert(std::move(entries[mid]));
-    Lines right;
-    BuildFromSorted(right, entries, mid + 1, hi);
-    tree.join(right);
+bool CComboBox::HasFolded(std::string_view folded) const {
+    const std::size_t inBase = BaseRank(folded, 0);
+    if (inBase < m_base.size() && BaseFolded(inBase) == folded) return true;
+    const std::size_t inAdded = AddedRank(folded, 0);
+    return inAdded < m_added.size() && m_added.find_by_order(inAdded)->first.folded == folded;
 }
 
 int CComboBox::AddMissingLines(CComboLineBatch&& batch) {
-    auto& candidates = batch.m_lines;
+    const auto& candidates = batch.m_lines;
     if (candidates.empty()) return 0;
     // A line takes the sequence it would have had if added on its own; the
     // batch's lines are all unequal ignoring case, so they never meet among
@@ -104,13 +201,15 @@ int CComboBox::AddMissingLines(CComboLineBatch&& batch) {
     const std::uint64_t firstSequence = m_nNextSequence;
     m_nNextSequence += candidates.size();
     int added = 0;
-    if (candidates.size() * 4 < m_lines.size()) {
+    if (candidates.size() * 4 < static_cast<std::size_t>(GetCount())) {
         for (std::size_t i = 0; i < candidates.size(); ++i) {
-            if (HasFolded(candidates[i].folded)) continue;
-            m_lines.insert({Key{std::move(candidates[i].folded), firstSequence + i},
-                            std::move(candidates[i].text)});
+            const std::string_view folded = batch.Folded(candidates[i]);
+            if (HasFolded(folded)) continue;
+            m_added.insert({Key{std::string(folded), firstSequence + i},
+                            std::string(batch.Text(candidates[i]))});
             ++added;
         }
+        JoinAddedWhenGrown();
     } else {
         // Sorted on their first sixteen bytes, which mostly decide, before
         // their whole texts.
@@ -121,34 +220,31 @@ int CComboBox::AddMissingLines(CComboLineBatch&& batch) {
         };
         std::vector<SortKey> keys;
         keys.reserve(candidates.size());
-        for (std::size_t i = 0; i < candidates.size(); ++i)
-            keys.push_back(
-                {OrderWord(candidates[i].folded, 0), OrderWord(candidates[i].folded, 8), i});
-        std::sort(keys.begin(), keys.end(), [&candidates](const SortKey& a, const SortKey& b) {
+        for (std::size_t i = 0; i < candidates.size(); ++i) {
+            const std::string_view folded = batch.Folded(candidates[i]);
+            keys.push_back({OrderWord(folded, 0), OrderWord(folded, 8), i});
+        }
+        std::sort(keys.begin(), keys.end(), [&batch](const SortKey& a, const SortKey& b) {
             if (a.head0 != b.head0) return a.head0 < b.head0;
             if (a.head1 != b.head1) return a.head1 < b.head1;
-            return candidates[a.line].folded < candidates[b.line].folded;
+            return batch.Folded(batch.m_lines[a.line]) < batch.Folded(batch.m_lines[b.line]);
         });
         // The list and the sorted batch merged; a batch line is left out
         // where a line of the list folds alike.
-        std::vector<Entry> merged;
-        merged.reserve(m_lines.size() + candidates.size());
-        auto line = m_lines.begin();
+        const std::vector<LineRef> lines = AllLines();
+        std::vector<LineRef> merged;
+        merged.reserve(lines.size() + candidates.size());
+        auto line = lines.begin();
         for (const SortKey& key : keys) {
-            const std::size_t c = key.line;
-            std::string& folded = candidates[c].folded;
-            for (; line != m_lines.end() && line->first.folded < folded; ++line)
-                merged.emplace_back(line->first, line->second);
-            if (line != m_lines.end() && line->first.folded == folded) continue;
-            merged.emplace_back(Key{std::move(folded), firstSequence + c},
-                                std::move(candidates[c].text));
+            const CComboLineBatch::Line& candidate = candidates[key.line];
+            const std::string_view folded = batch.Folded(candidate);
+            for (; line != lines.end() && line->folded < folded; ++line) merged.push_back(*line);
+            if (line != lines.end() && line->folded == folded) continue;
+            merged.push_back({folded, batch.Text(candidate), firstSequence + key.line});
             ++added;
         }
-        for (; line != m_lines.end(); ++line) merged.emplace_back(line->first, line->second);
-        if (added > 0) {
-            m_lines.clear();
-            BuildFromSorted(m_lines, merged, 0, merged.size());
-        }
+        merged.insert(merged.end(), line, lines.end());
+        if (added > 0) Rebuild(merged);
     }
     batch.Clear();
     if (added > 0) {
@@ -158,32 +254,27 @@ int CComboBox::AddMissingLines(CComboLineBatch&& batch) {
     return added;
 }
 
-int CComboBox::IndexOf(const std::string& folded) const {
-    return static_cast<int>(m_lines.order_of_key(Key{folded, 0}));
-}
-
 int CComboBox::FirstFrom(int start, int lo, int hi) {
     if (lo >= hi) return CB_ERR;
     return (start > lo && start < hi) ? start : lo;
 }
 
 int CComboBox::FindStringExact(int nIndexStart, const CString& text) const {
-    std::string folded = FoldCase(text);
-    // Most searches find nothing; they cost one descent of the tree.
-    const auto first = m_lines.lower_bound(Key{folded, 0});
-    if (first == m_lines.end() || first->first.folded != folded) return CB_ERR;
-    const int lo = static_cast<int>(m_lines.order_of_key(first->first));
+    const std::string folded = FoldCase(text);
+    // Most searches find nothing; they cost one search of each part.
+    if (!HasFolded(folded)) return CB_ERR;
+    const int lo = static_cast<int>(Rank(folded, 0));
     if (nIndexStart + 1 <= lo) return lo;
-    const int hi = static_cast<int>(
-        m_lines.order_of_key(Key{std::move(folded), std::numeric_limits<std::uint64_t>::max()}));
+    const int hi = static_cast<int>(Rank(folded, kLastSequence));
     return FirstFrom(nIndexStart + 1, lo, hi);
 }
 
 int CComboBox::FindString(int nStartAfter, const CString& text) const {
     const std::string folded = FoldCase(text);
-    const int lo = IndexOf(folded);
+    const int lo = static_cast<int>(Rank(folded, 0));
     std::string successor;
-    const int hi = PrefixSuccessor(folded, successor) ? IndexOf(successor) : GetCount();
+    const int hi =
+        PrefixSuccessor(folded, successor) ? static_cast<int>(Rank(successor, 0)) : GetCount();
     return FirstFrom(nStartAfter + 1, lo, hi);
 }
 
@@ -195,7 +286,7 @@ int CComboBox::SelectString(int nStartAfter, const CString& text) {
 
 CString CComboBox::GetLBText(int index) const {
     if (index < 0 || index >= GetCount()) return {};
-    return m_lines.find_by_order(static_cast<std::size_t>(index))->second;
+    return CString(LineAt(static_cast<std::size_t>(index)).text);
 }
 
 void CComboBox::SetCurSel(int index) {
@@ -205,7 +296,9 @@ void CComboBox::SetCurSel(int index) {
 }
 
 void CComboBox::DestroyWindow() {
-    m_lines.clear();
+    m_baseChars.clear();
+    m_base.clear();
+    m_added.clear();
     m_nCurSel = CB_ERR;
     if (m_observer) m_observer->OnLinesReset();
     CWnd::DestroyWindow();

@@ -7,6 +7,7 @@
 #include <ext/pb_ds/tree_policy.hpp>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "afx/Wnd.h"
@@ -36,12 +37,21 @@ public:
 
 private:
     friend class CComboBox;
+    // A line's folded text, then its own text of the same length, stand
+    // side by side in m_chars.
     struct Line {
-        std::string folded;
-        CString text;
+        std::size_t offset;
+        std::size_t size;
     };
+    std::string_view Folded(const Line& line) const {
+        return {m_chars.data() + line.offset, line.size};
+    }
+    std::string_view Text(const Line& line) const {
+        return {m_chars.data() + line.offset + line.size, line.size};
+    }
     void Grow();
 
+    std::string m_chars;
     std::vector<Line> m_lines;  // in the order first noted
     // Open addressing on the folded texts: the high half of the text's hash
     // over its line's index + 1, or 0 where the slot is free; the hash half
@@ -72,7 +82,7 @@ public:
     // the list; it is left empty.
     int AddMissingLines(CComboLineBatch&& batch);
 
-    int GetCount() const { return static_cast<int>(m_lines.size()); }
+    int GetCount() const { return static_cast<int>(m_base.size() + m_added.size()); }
     CString GetLBText(int index) const;
     int GetCurSel() const { return m_nCurSel; }
     void SetCurSel(int index);
@@ -92,21 +102,53 @@ private:
             return c != 0 ? c < 0 : sequence < other.sequence;
         }
     };
-    using Lines = __gnu_pbds::tree<Key, std::string, std::less<Key>, __gnu_pbds::rb_tree_tag,
-                                   __gnu_pbds::tree_order_statistics_node_update>;
-    using Entry = std::pair<Key, std::string>;
+    using Tree = __gnu_pbds::tree<Key, std::string, std::less<Key>, __gnu_pbds::rb_tree_tag,
+                                  __gnu_pbds::tree_order_statistics_node_update>;
+    // A line of the flat part: its folded text, then its own text of the
+    // same length, stand side by side in m_baseChars.
+    struct BaseLine {
+        std::size_t offset;
+        std::size_t size;
+        std::uint64_t sequence;
+    };
+    // A line wherever it is kept, for merging.
+    struct LineRef {
+        std::string_view folded;
+        std::string_view text;
+        std::uint64_t sequence;
+    };
 
-    // Builds a tree of the entries [lo, hi), which are in order, without
-    // comparing keys beyond a few per entry.
-    static void BuildFromSorted(Lines& tree, std::vector<Entry>& entries, std::size_t lo,
-                                std::size_t hi);
-    bool HasFolded(const std::string& folded) const;
+    std::string_view BaseFolded(std::size_t i) const {
+        return {m_baseChars.data() + m_base[i].offset, m_base[i].size};
+    }
+    std::string_view BaseText(std::size_t i) const {
+        return {m_baseChars.data() + m_base[i].offset + m_base[i].size, m_base[i].size};
+    }
+    // How many lines of each part order before (folded, sequence).
+    std::size_t BaseRank(std::string_view folded, std::uint64_t sequence) const;
+    std::size_t AddedRank(std::string_view folded, std::uint64_t sequence) const;
+    std::size_t Rank(std::string_view folded, std::uint64_t sequence) const {
+        return BaseRank(folded, sequence) + AddedRank(folded, sequence);
+    }
+    // The line at an index of the whole list, as a view of its part.
+    LineRef LineAt(std::size_t index) const;
+    std::vector<LineRef> AllLines() const;
+    // Makes lines, which are in order, the flat part; the tree is emptied.
+    void Rebuild(const std::vector<LineRef>& lines);
+    // Joins the tree to the flat part once it has grown beside it.
+    void JoinAddedWhenGrown();
+    bool HasFolded(std::string_view folded) const;
 
     // First index at or after start in [lo, hi), wrapping to lo.
     static int FirstFrom(int start, int lo, int hi);
-    int IndexOf(const std::string& folded) const;  // of the first key >= folded
 
-    Lines m_lines;
+    // The list is a flat sorted part, built in one step by AddMissingLines,
+    // and a tree of the lines added one by one since; a line's index is its
+    // rank in the one plus its rank in the other. The tree joins the flat
+    // part once it has grown beside it, so that lookups stay cheap.
+    std::string m_baseChars;
+    std::vector<BaseLine> m_base;
+    Tree m_added;
     std::uint64_t m_nNextSequence = 0;
     int m_nCurSel = CB_ERR;
     IComboObserver* m_observer = nullptr;

@@ -1,7 +1,5 @@
 // Ordering the Entry table by a clicked column, or reversing it when it is
 // already in that order.
-#include <algorithm>
-#include <cstdint>
 #include <vector>
 
 #include "sort/KeyOrder.h"
@@ -22,29 +20,15 @@ void CMainDlg::SortByColumn(int nCol) {
     const int n = m_list.GetItemCount();
     m_nItemCount = n;
 
-    struct SortKey {
-        std::uint64_t prefix;
-        const CString* text;
-        int row;
-    };
-    std::vector<SortKey> keys(static_cast<size_t>(n));
-    for (int row = 0; row < n; ++row) {
-        const CString& text = m_list.ItemText(row, nCol);
-        keys[static_cast<size_t>(row)] = SortKey{KeyPrefix(text), &text, row};
-    }
-    auto less = [](const SortKey& a, const SortKey& b) {
-        return a.prefix != b.prefix ? a.prefix < b.prefix : KeyLess(*a.text, *b.text);
-    };
+    KeySorter sorter(static_cast<size_t>(n));
+    for (int row = 0; row < n; ++row) sorter.Add(m_list.ItemText(row, nCol));
 
     const bool knownColumn = nCol >= 0 && nCol < m_list.GetColumnCount();
-    if (std::is_sorted(keys.begin(), keys.end(), less)) {
+    if (sorter.IsAscending()) {
         ReverseRows();
         if (knownColumn) m_list.SetSortArrow(nCol, SortArrow::Descending);
     } else {
-        std::stable_sort(keys.begin(), keys.end(), less);
-        std::vector<int> order(static_cast<size_t>(n));
-        for (size_t i = 0; i < keys.size(); ++i) order[i] = keys[i].row;
-        m_list.MoveRows(order);
+        m_list.MoveRows(sorter.AscendingOrder());
         if (knownColumn) m_list.SetSortArrow(nCol, SortArrow::Ascending);
     }
     UpdateData(FALSE);

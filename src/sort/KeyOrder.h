@@ -4,22 +4,61 @@
 // this is the order of the code points.
 #pragma once
 
+#include <bit>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
+#include <vector>
 
 inline bool KeyLess(const std::string& a, const std::string& b) {
     // std::char_traits<char> compares characters as unsigned char.
     return a.compare(b) < 0;
 }
 
-// The first eight bytes of a key as one number, zero-padded, so that most
-// comparisons are one integer comparison: where two prefixes differ, they
-// order their keys as KeyLess does; where they are equal, KeyLess decides.
-inline std::uint64_t KeyPrefix(const std::string& key) {
-    std::uint64_t prefix = 0;
-    for (size_t i = 0; i < 8; ++i) {
-        prefix <<= 8;
-        if (i < key.size()) prefix |= static_cast<unsigned char>(key[i]);
+// Eight bytes of a key from the given one as a number, zero-padded past
+// the key's end: where two such numbers differ, they order their keys as
+// KeyLess does.
+inline std::uint64_t KeyWord(const std::string& key, std::size_t from) {
+    if constexpr (std::endian::native == std::endian::little) {
+        if (key.size() >= from + 8) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, key.data() + from, sizeof word);
+            return __builtin_bswap64(word);
+        }
     }
-    return prefix;
+    std::uint64_t word = 0;
+    for (std::size_t i = from; i < from + 8; ++i) {
+        word <<= 8;
+        if (i < key.size()) word |= static_cast<unsigned char>(key[i]);
+    }
+    return word;
 }
+
+// Puts rows in KeyLess order of their keys, rows with equal keys in the
+// order they were added: the order std::stable_sort gives. Keys that share
+// their first sixteen bytes are common (a name and a number), so those
+// bytes are held beside each row and most comparisons never read the keys.
+class KeySorter {
+public:
+    explicit KeySorter(std::size_t rows) { m_keys.reserve(rows); }
+    // The key of the next row; it must outlive the sorter.
+    void Add(const std::string& key);
+    // Every key at most the next one.
+    bool IsAscending() const;
+    // Row i of the result holds the index of the row that goes there.
+    std::vector<int> AscendingOrder();
+
+private:
+    struct Key {
+        std::uint64_t head0;
+        std::uint64_t head1;
+        const char* text;
+        std::size_t size;
+        int row;
+    };
+    // Negative, zero or positive as a orders before, with or after b.
+    static int Compare(const Key& a, const Key& b);
+
+    std::vector<Key> m_keys;
+};

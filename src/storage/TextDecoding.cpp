@@ -1,6 +1,8 @@
 #include "storage/TextDecoding.h"
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -21,21 +23,27 @@ bool IsValidUtf8(std::string_view text) {
     size_t i = 0;
     const size_t n = text.size();
     while (i < n) {
-        // Most text is ASCII: eight bytes at a time while no byte has its
-        // top bit set.
-        if (i + 8 <= n) {
-            std::uint64_t word = 0;
-            std::memcpy(&word, text.data() + i, sizeof word);
-            if ((word & 0x8080808080808080ULL) == 0) {
-                i += 8;
-                continue;
-            }
-        }
-        const auto b = static_cast<unsigned char>(text[i]);
-        if (b < 0x80) {
-            ++i;
+        // Most text is ASCII: up to eight bytes at a time, the short end of
+        // a line included, while no byte has its top bit set.
+        const size_t take = std::min<size_t>(8, n - i);
+        std::uint64_t word = 0;
+        if (take == 8)
+            std::memcpy(&word, text.data() + i, 8);
+        else
+            for (size_t k = 0; k < take; ++k)
+                word |= std::uint64_t{static_cast<unsigned char>(text[i + k])} << (8 * k);
+        const std::uint64_t high = word & 0x8080808080808080ULL;
+        if (high == 0) {
+            i += take;
             continue;
         }
+        if constexpr (std::endian::native == std::endian::little) {
+            // Straight to the first byte with its top bit set.
+            i += static_cast<size_t>(std::countr_zero(high)) / 8;
+        } else {
+            while (static_cast<unsigned char>(text[i]) < 0x80) ++i;
+        }
+        const auto b = static_cast<unsigned char>(text[i]);
         size_t length = 0;
         char32_t c = 0;
         if (b >= 0xC2 && b <= 0xDF) {

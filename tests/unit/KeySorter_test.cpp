@@ -1,0 +1,88 @@
+// The sorter behind header clicks gives exactly the order of a stable sort
+// by KeyLess, however the keys share their first bytes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <numeric>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "sort/KeyOrder.h"
+
+namespace {
+
+std::vector<int> StableOrder(const std::vector<std::string>& keys) {
+    std::vector<int> order(keys.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&keys](int a, int b) {
+        return KeyLess(keys[static_cast<size_t>(a)], keys[static_cast<size_t>(b)]);
+    });
+    return order;
+}
+
+bool Ascending(const std::vector<std::string>& keys) {
+    return std::is_sorted(keys.begin(), keys.end(), KeyLess);
+}
+
+void ExpectStableSortOrder(const std::vector<std::string>& keys) {
+    KeySorter sorter(keys.size());
+    for (const std::string& key : keys) sorter.Add(key);
+    EXPECT_EQ(sorter.IsAscending(), Ascending(keys));
+    EXPECT_EQ(sorter.AscendingOrder(), StableOrder(keys));
+}
+
+struct SortCase {
+    const char* name;
+    std::vector<std::string> keys;
+};
+
+const std::string k16 = "Photographer 123";  // sixteen bytes
+
+class KeySorterTest : public ::testing::TestWithParam<SortCase> {};
+
+TEST_P(KeySorterTest, GivesTheStableSortOrder) { ExpectStableSortOrder(GetParam().keys); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, KeySorterTest,
+    ::testing::Values(SortCase{"Empty", {}}, SortCase{"One", {"x"}},
+                      SortCase{"EmptyKeysAndTies", {"b", "", "a", "", "b", "a", ""}},
+                      SortCase{"PrefixesOfOthers", {"abc", "ab", "abcd", "a", "", "abc", "ab"}},
+                      SortCase{"SharedSixteenBytes",
+                               {k16 + "456", k16 + "45", k16, k16 + "4", k16 + "\xFF", k16 + "456",
+                                k16 + "0", k16 + "46", k16.substr(0, 15), k16 + "456"}},
+                      SortCase{
+                          "AroundTheEighthAndSixteenthByte",
+                          {"abcdefgh", "abcdefg", "abcdefghi", "abcdefgh\x01", "abcdefghijklmnop",
+                           "abcdefghijklmno", "abcdefghijklmnopq", "abcdefghijklmnoq", "abcdefgh"}},
+                      SortCase{"HighBytesAreLarge",
+                               {"\x80", "\x7F", "a\xFF", "a\x80", "\xC3\xA9t\xC3\xA9", "\xFF\xFF",
+                                "\xFF", k16 + "\x80", k16 + "\x7F", k16 + "\xC3\xA9"}},
+                      SortCase{"Ascending", {"", "a", "a", "ab", k16, k16 + "1", k16 + "2"}},
+                      SortCase{"Descending", {k16 + "2", k16 + "1", k16, "ab", "a", "a", ""}},
+                      SortCase{"AllEqual", {k16 + "x", k16 + "x", k16 + "x", k16 + "x"}}),
+    [](const ::testing::TestParamInfo<SortCase>& param) { return param.param.name; });
+
+// Many keys drawn from few bytes around the places where the sorter
+// changes how it compares, so that every kind of pair meets many times.
+TEST(KeySorterRandomTest, GivesTheStableSortOrderOnDrawnKeys) {
+    const std::string bytes{'a', 'b', '\x7F', '\x80', '\xFF', ' ', '1'};
+    std::mt19937 random(7);
+    for (int round = 0; round < 40; ++round) {
+        std::vector<std::string> keys;
+        const size_t count = 1 + random() % 300;
+        for (size_t i = 0; i < count; ++i) {
+            std::string key = k16.substr(0, random() % 17);
+            const size_t tail = random() % 4;
+            for (size_t t = 0; t < tail; ++t) key += bytes[random() % bytes.size()];
+            if (random() % 3 == 0) key = key.substr(0, random() % (key.size() + 1));
+            keys.push_back(key);
+        }
+        SCOPED_TRACE(round);
+        ExpectStableSortOrder(keys);
+        std::sort(keys.begin(), keys.end(), KeyLess);
+        ExpectStableSortOrder(keys);
+    }
+}
+
+}  // namespace
