@@ -10,7 +10,12 @@
 CDataExchange::CDataExchange(CDialog* pDlgWnd, BOOL bSaveAndValidate)
     : m_bSaveAndValidate(bSaveAndValidate), m_pDlgWnd(pDlgWnd) {}
 
-CWnd* CDataExchange::PrepareCtrl(int id) { return m_bFailed ? nullptr : m_pDlgWnd->GetDlgItem(id); }
+CWnd* CDataExchange::PrepareCtrl(int id) {
+    if (m_bFailed) return nullptr;
+    CWnd* control = m_pDlgWnd->GetDlgItem(id);
+    if (control == nullptr) m_pDlgWnd->NoteUnboundControl(id);
+    return control;
+}
 
 void DDX_Control(CDataExchange* pDX, int id, CWnd& control) {
     if (!pDX->HasFailed()) pDX->m_pDlgWnd->AttachControl(id, control);

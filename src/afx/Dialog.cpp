@@ -1,5 +1,7 @@
 #include "afx/Dialog.h"
 
+#include <algorithm>
+
 #include "afx/ComboBox.h"
 #include "afx/DataExchange.h"
 #include "afx/ListCtrl.h"
@@ -84,6 +86,12 @@ void CDialog::AttachControl(int id, CWnd& control) {
         }
         return;
     }
+    NoteUnboundControl(id);
+}
+
+void CDialog::NoteUnboundControl(int id) {
+    if (std::find(m_unboundIds.begin(), m_unboundIds.end(), id) == m_unboundIds.end())
+        m_unboundIds.push_back(id);
 }
 
 BOOL CDialog::UpdateData(BOOL bSaveAndValidate) {

@@ -57,6 +57,13 @@ public:
     // DDX_Control: the member becomes the control with that id.
     void AttachControl(int id, CWnd& control);
 
+    // Ids that the data exchange asked for and the template does not have:
+    // a renumbered control would otherwise be skipped without a trace.
+    const std::vector<int>& UnboundControlIds() const { return m_unboundIds; }
+    void NoteUnboundControl(int id);
+    // Ids of the controls whose messages the dialog's message map handles.
+    virtual std::vector<int> HandledControlIds() const { return {}; }
+
 protected:
     virtual BOOL OnInitDialog();
     virtual void DoDataExchange(CDataExchange* pDX);
@@ -82,6 +89,7 @@ private:
     HICON m_hSmallIcon = nullptr;
     bool m_bIconic = false;
     std::vector<std::pair<int, CRect>> m_pendingSizes;
+    std::vector<int> m_unboundIds;
     bool m_bEnded = false;
     int m_nModalResult = -1;
 };

@@ -5,6 +5,7 @@
 
 #include <span>
 #include <variant>
+#include <vector>
 
 #include "afx/Types.h"
 #include "afx/Wnd.h"
@@ -27,6 +28,15 @@ inline constexpr WPARAM MAKEWPARAM(unsigned low, unsigned high) {
 }
 inline constexpr unsigned LOWORD(WPARAM w) { return static_cast<unsigned>(w & 0xFFFFu); }
 inline constexpr unsigned HIWORD(WPARAM w) { return static_cast<unsigned>((w >> 16) & 0xFFFFu); }
+
+// The controls a map's command and notification entries name.
+template <class T>
+std::vector<int> ControlIdsOf(std::span<const MessageMapEntry<T>> map) {
+    std::vector<int> ids;
+    for (const MessageMapEntry<T>& entry : map)
+        if (entry.message == WM_COMMAND || entry.message == WM_NOTIFY) ids.push_back(entry.id);
+    return ids;
+}
 
 // Entries, named after the map lines they stand for.
 template <class T>

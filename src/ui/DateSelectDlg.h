@@ -16,6 +16,10 @@ public:
     explicit CDateSelectDlg(CWnd* pParent = nullptr) : CDialog(IDD, pParent) {}
     static constexpr int IDD = IDD_DATE_SELECT;
 
+    std::vector<int> HandledControlIds() const override {
+        return ControlIdsOf<CDateSelectDlg>(MessageMap());
+    }
+
     // Days offered by the calendar: every one of them has a four-digit year.
     static constexpr SYSTEMTIME kFirstDay{1000, 1, 1};
     static constexpr SYSTEMTIME kLastDay{9999, 12, 31};

@@ -22,6 +22,10 @@ public:
     explicit CMainDlg(CWnd* pParent = nullptr);
     ~CMainDlg() override = default;
 
+    std::vector<int> HandledControlIds() const override {
+        return ControlIdsOf<CMainDlg>(MessageMap());
+    }
+
     static constexpr int IDD = IDD_MAIN_DIALOG;
 
     CString m_strReportFile;

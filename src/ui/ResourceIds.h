@@ -9,6 +9,9 @@ inline constexpr unsigned IDP_SOCKETS_INIT_FAILED = 103;
 inline constexpr int IDR_MAINFRAME = 128;
 inline constexpr int IDD_DATE_SELECT = 130;
 
+// Labels and pictures that no code refers to.
+inline constexpr int IDC_STATIC = -1;
+
 // Controls of the main dialog.
 inline constexpr int IDC_LIST = 1000;
 inline constexpr int IDC_BUTTON_ADD = 1001;

@@ -30,34 +30,34 @@ DialogTemplate MainDialog() {
     t.style = DialogStyle::kVisible | DialogStyle::kCaption | DialogStyle::kSysMenu |
               DialogStyle::kModalFrame | DialogStyle::kAppWindow;
     t.controls = {
-        {1008, K::ComboBox, "", {37, 7, 96, 201}, kComboStyle},
-        {1006, K::ComboBox, "", {170, 7, 78, 199}, kComboStyle},
-        {1009, K::Edit, "", {37, 20, 75, 14}, kEditStyle},
-        {1010, K::Edit, "", {141, 20, 53, 14}, kEditStyle | kReadOnly},
-        {1011, K::Button, "Select", {197, 20, 50, 14}, kButtonStyle},
-        {1015, K::Edit, "", {37, 35, 209, 14}, kEditStyle},
-        {1016, K::Edit, "", {63, 49, 183, 14}, kEditStyle},
-        {1017, K::Edit, "", {91, 64, 155, 14}, kEditStyle},
-        {1014, K::Edit, "", {38, 78, 208, 14}, kEditStyle},
-        {1000, K::ListView, "", {7, 95, 239, 92}, kTabStop | kBorder | kReport | kSingleSel},
-        {1, K::DefaultButton, "Quit", {250, 6, 50, 14}, kButtonStyle},
-        {1001, K::Button, "Add", {250, 26, 50, 14}, kButtonStyle},
-        {1002, K::Button, "Update", {250, 40, 50, 14}, kButtonStyle},
-        {1003, K::Button, "Remove", {250, 54, 50, 14}, kButtonStyle},
-        {1012, K::Button, "Clear", {250, 68, 50, 14}, kButtonStyle},
-        {1004, K::Button, "Help", {250, 158, 50, 14}, kButtonStyle},
-        {-1, K::Label, "Item:", {7, 9, 16, 8}, kLabelStyle},
-        {-1, K::Label, "Cost:", {7, 23, 17, 8}, kLabelStyle},
-        {-1, K::Label, "Date:", {119, 23, 18, 8}, kLabelStyle},
-        {-1, K::Label, "Notes:", {7, 81, 22, 8}, kLabelStyle},
-        {-1, K::Label, "Status:", {138, 9, 23, 8}, kLabelStyle},
-        {1013, K::Edit, "", {250, 144, 40, 14}, kEditStyle | kReadOnly},
-        {-1, K::Label, "Items:", {250, 132, 20, 8}, kLabelStyle},
-        {-1, K::Label, "Supplier:", {7, 38, 28, 8}, kLabelStyle},
-        {-1, K::Label, "Supplier Contact:", {7, 52, 55, 8}, kLabelStyle},
-        {-1, K::Label, "Supplier Contact Details:", {7, 67, 78, 8}, kLabelStyle},
-        {1047, K::Label, kProductLine, {7, 190, 269, 8}, kLabelStyle},
-        {1018, K::Button, "List", {250, 88, 50, 14}, kButtonStyle},
+        {IDC_COMBO_ITEM, K::ComboBox, "", {37, 7, 96, 201}, kComboStyle},
+        {IDC_COMBO_STATUS, K::ComboBox, "", {170, 7, 78, 199}, kComboStyle},
+        {IDC_EDIT_COST, K::Edit, "", {37, 20, 75, 14}, kEditStyle},
+        {IDC_EDIT_DATE, K::Edit, "", {141, 20, 53, 14}, kEditStyle | kReadOnly},
+        {IDC_BUTTON_SELECT, K::Button, "Select", {197, 20, 50, 14}, kButtonStyle},
+        {IDC_EDIT_SUPPLIER, K::Edit, "", {37, 35, 209, 14}, kEditStyle},
+        {IDC_EDIT_SUPPLIER_CONTACT, K::Edit, "", {63, 49, 183, 14}, kEditStyle},
+        {IDC_EDIT_SUPPLIER_DETAIL, K::Edit, "", {91, 64, 155, 14}, kEditStyle},
+        {IDC_EDIT_NOTES, K::Edit, "", {38, 78, 208, 14}, kEditStyle},
+        {IDC_LIST, K::ListView, "", {7, 95, 239, 92}, kTabStop | kBorder | kReport | kSingleSel},
+        {IDOK, K::DefaultButton, "Quit", {250, 6, 50, 14}, kButtonStyle},
+        {IDC_BUTTON_ADD, K::Button, "Add", {250, 26, 50, 14}, kButtonStyle},
+        {IDC_BUTTON_UPDATE, K::Button, "Update", {250, 40, 50, 14}, kButtonStyle},
+        {IDC_BUTTON_REMOVE, K::Button, "Remove", {250, 54, 50, 14}, kButtonStyle},
+        {IDC_BUTTON_CLEAR, K::Button, "Clear", {250, 68, 50, 14}, kButtonStyle},
+        {IDC_BUTTON_HELP, K::Button, "Help", {250, 158, 50, 14}, kButtonStyle},
+        {IDC_STATIC, K::Label, "Item:", {7, 9, 16, 8}, kLabelStyle},
+        {IDC_STATIC, K::Label, "Cost:", {7, 23, 17, 8}, kLabelStyle},
+        {IDC_STATIC, K::Label, "Date:", {119, 23, 18, 8}, kLabelStyle},
+        {IDC_STATIC, K::Label, "Notes:", {7, 81, 22, 8}, kLabelStyle},
+        {IDC_STATIC, K::Label, "Status:", {138, 9, 23, 8}, kLabelStyle},
+        {IDC_EDIT_ITEM_COUNT, K::Edit, "", {250, 144, 40, 14}, kEditStyle | kReadOnly},
+        {IDC_STATIC, K::Label, "Items:", {250, 132, 20, 8}, kLabelStyle},
+        {IDC_STATIC, K::Label, "Supplier:", {7, 38, 28, 8}, kLabelStyle},
+        {IDC_STATIC, K::Label, "Supplier Contact:", {7, 52, 55, 8}, kLabelStyle},
+        {IDC_STATIC, K::Label, "Supplier Contact Details:", {7, 67, 78, 8}, kLabelStyle},
+        {IDC_STATIC_PRODUCT, K::Label, kProductLine, {7, 190, 269, 8}, kLabelStyle},
+        {IDC_BUTTON_LIST, K::Button, "List", {250, 88, 50, 14}, kButtonStyle},
     };
     return t;
 }
@@ -70,10 +70,14 @@ DialogTemplate AboutBox() {
     t.fontName = "MS Sans Serif";
     t.style = DialogStyle::kCaption | DialogStyle::kSysMenu | DialogStyle::kModalFrame;
     t.controls = {
-        {-1, K::Icon, "", {11, 17, 20, 20}, 0, IDR_MAINFRAME},
-        {-1, K::Label, kAboutTitle, {40, 10, 119, 8}, kLabelStyle},
-        {-1, K::Label, "Plans the things to arrange for one event.", {40, 25, 119, 8}, kLabelStyle},
-        {1, K::DefaultButton, "OK", {178, 7, 50, 14}, kButtonStyle | kGroup},
+        {IDC_STATIC, K::Icon, "", {11, 17, 20, 20}, 0, IDR_MAINFRAME},
+        {IDC_STATIC, K::Label, kAboutTitle, {40, 10, 119, 8}, kLabelStyle},
+        {IDC_STATIC,
+         K::Label,
+         "Plans the things to arrange for one event.",
+         {40, 25, 119, 8},
+         kLabelStyle},
+        {IDOK, K::DefaultButton, "OK", {178, 7, 50, 14}, kButtonStyle | kGroup},
     };
     return t;
 }
@@ -86,8 +90,8 @@ DialogTemplate DateSelectDialog() {
     t.fontName = "MS Sans Serif";
     t.style = DialogStyle::kCaption | DialogStyle::kSysMenu | DialogStyle::kModalFrame;
     t.controls = {
-        {1053, K::MonthCalendar, "", {7, 7, 134, 97}, kTabStop},
-        {1, K::DefaultButton, "Return", {142, 7, 37, 14}, kButtonStyle},
+        {IDC_MONTH_CALENDAR, K::MonthCalendar, "", {7, 7, 134, 97}, kTabStop},
+        {IDOK, K::DefaultButton, "Return", {142, 7, 37, 14}, kButtonStyle},
     };
     return t;
 }
