@@ -9,12 +9,14 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "afx/ComboBox.h"
 #include "afx/DataExchange.h"
 #include "afx/Dialog.h"
 #include "afx/ListCtrl.h"
 #include "afx/MessageMap.h"
+#include "storage/FileKeeping.h"
 #include "ui/ResourceIds.h"
 
 class CMainDlg : public CDialog {
@@ -64,6 +66,9 @@ public:
     void LoadDataFile();
     void AddLoadedEntry();
     void SaveDataFile();
+    // Takes the data file now on disk for the one loaded: the next save
+    // replaces it without keeping it aside.
+    void RememberDataFileOnDisk();
 
     // Report.
     void GenerateReport();
@@ -85,6 +90,7 @@ protected:
     void OnButtonSelect();
     void OnButtonList();
     void OnDestroy();
+    void OnWindowShown();
     void OnClickList(NMHDR* pNMHDR, LRESULT* pResult);
     void OnColumnClick(NMHDR* pNMHDR, LRESULT* pResult);
 
@@ -95,6 +101,21 @@ private:
     // Adds the Status, then the Item text to its drop list when missing.
     void AddToDropLists();
     void HandleDataFileLine(std::string_view line);
+    // After a load: whether the file was taken in whole; if not, it is kept
+    // beside itself and the user told.
+    void CheckLoadTookFileWhole(bool read, const struct LineReadReport& report, int entries);
+    // A list that could not be saved goes to the recovery folder.
+    template <class WriteList>
+    void SaveToRecoveryFile(WriteList&& writeList);
+    CString FileNameStampNow() const;
+
+    // What the data file was when loaded, whether a save may replace it,
+    // and the lock that tells another window this list is open here.
+    FileIdentity m_loadedFile;
+    bool m_bKeepFileOnDisk = false;
+    FolderLock m_folderLock;
+    // Boxes to show once the window is up.
+    std::vector<CString> m_pendingNotices;
 
     // While the data file loads, the texts for the drop lists are gathered
     // here and join them in one step at the end, and the columns are fitted
