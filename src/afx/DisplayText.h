@@ -1,0 +1,24 @@
+// What a control shows of a text too long for it. The text itself is never
+// shortened: the table, the data file and the report keep it whole; only
+// what is drawn, measured or put in an edit field is.
+#pragma once
+
+#include <cstddef>
+
+#include "afx/Types.h"
+
+// Table cells show at most this many characters; drawing and measuring a
+// cell of millions costs the toolkit gigabytes.
+inline constexpr std::size_t kCellDisplayChars = 4000;
+
+// The longest text a single-line edit field holds: the toolkit's entries
+// cut anything longer.
+inline constexpr std::size_t kFieldDisplayChars = 65535;
+
+// The text when it has at most maxChars characters (code points of UTF-8,
+// bytes otherwise); else its first maxChars - 1 characters and "…".
+CString DisplayText(const CString& text, std::size_t maxChars);
+
+// What an edit field shows of a value: the value itself when the field can
+// hold it, else its beginning and a note that the whole value is kept.
+CString FieldText(const CString& value);
