@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <functional>
 #include <string_view>
 #include <utility>
 
@@ -47,6 +48,29 @@ std::string_view SingleLineValue(const CString& value, std::string& spare) {
 
 }  // namespace
 
+template <class Sink>
+void CMainDlg::WriteList(Sink& file) {
+    const int n = m_list.GetItemCount();
+    if (n > 0) file.Write(kHeader);
+    std::string value;
+    for (int row = n - 1; row >= 0; --row) {
+        for (size_t c = 0; c < kKeys.size(); ++c) {
+            file.Write(kValueLeads[c]);
+            file.Write(SingleLineValue(m_list.ItemText(row, static_cast<int>(c)), value));
+        }
+        file.Write(kLineEnd);
+    }
+}
+
+std::string CMainDlg::DataFileText() {
+    struct Text {
+        std::string bytes;
+        void Write(std::string_view text) { bytes.append(text); }
+    } text;
+    WriteList(text);
+    return std::move(text.bytes);
+}
+
 CString CMainDlg::FileNameStampNow() const {
     const CTime now = AfxPlatform().clock().Now();
     return FileNameStamp(now.GetYear(), now.GetMonth(), now.GetDay(), now.GetHour(),
@@ -60,18 +84,6 @@ void CMainDlg::SaveDataFile() {
     ClearEditorFields();
     UpdateData(TRUE);
 
-    auto writeList = [this](SafeFileWriter& file) {
-        const int n = m_list.GetItemCount();
-        if (n > 0) file.Write(kHeader);
-        std::string value;
-        for (int row = n - 1; row >= 0; --row) {
-            for (size_t c = 0; c < kKeys.size(); ++c) {
-                file.Write(kValueLeads[c]);
-                file.Write(SingleLineValue(m_list.ItemText(row, static_cast<int>(c)), value));
-            }
-            file.Write(kLineEnd);
-        }
-    };
     // The new file takes the old one's place only once it is complete, and
     // never the place of a file that neither the load took in whole nor is
     // kept elsewhere.
@@ -79,7 +91,7 @@ void CMainDlg::SaveDataFile() {
     CString keptChanged;
     if (!m_bKeepFileOnDisk) {
         SafeFileWriter file(kDataFileName);
-        writeList(file);
+        WriteList(file);
         // Another program, or another window, replaced or changed the file
         // since the load: its version is kept before this one replaces it.
         const FileIdentity now = FileIdentity::OfPath(kDataFileName);
@@ -105,7 +117,7 @@ void CMainDlg::SaveDataFile() {
                 "Halvenor", MB_OK | MB_ICONEXCLAMATION);
     } else {
         MessageBox("Save to File", "Error Writing File", MB_OK);
-        SaveToRecoveryFile(writeList);
+        SaveToRecoveryFile();
     }
     m_folderLock.Release();
 
@@ -115,8 +127,7 @@ void CMainDlg::SaveDataFile() {
     UpdateData(FALSE);
 }
 
-template <class WriteList>
-void CMainDlg::SaveToRecoveryFile(WriteList&& writeList) {
+void CMainDlg::SaveToRecoveryFile() {
     if (CWinApp* app = AfxGetApp()) app->SetExitCode(1);
     std::string folder;
     if (char* cwd = getcwd(nullptr, 0)) {
@@ -127,7 +138,7 @@ void CMainDlg::SaveToRecoveryFile(WriteList&& writeList) {
     bool kept = false;
     if (!path.empty()) {
         SafeFileWriter file(path);
-        writeList(file);
+        WriteList(file);
         kept = file.Commit();
     }
     // Standard error too: when the program ends by a signal no box is shown.
@@ -145,16 +156,39 @@ void CMainDlg::SaveToRecoveryFile(WriteList&& writeList) {
 }
 
 void CMainDlg::LoadDataFile() {
-    UpdateData(TRUE);
-    const int rowsBefore = m_list.GetItemCount();
     if (!m_folderLock.Acquire("."))
         m_pendingNotices.emplace_back(
             "hv.dat is already open in another Halvenor window. Of the two, the one closed last "
             "saves hv.dat and the other's version is kept beside it.");
-    m_bLoading = true;
     LineReadReport report;
-    const bool read = ReadOrCreateFileLines(
-        kDataFileName, [this](std::string_view line) { HandleDataFileLine(line); }, &report);
+    bool read = false;
+    const int entries = LoadEntries([&](const std::function<void(std::string_view)>& onLine) {
+        read = ReadOrCreateFileLines(kDataFileName, onLine, &report);
+    });
+    CheckLoadTookFileWhole(read, report, entries);
+    ClearEditorFields();
+    UpdateItemCount();
+}
+
+bool CMainDlg::LoadDataText(std::string_view text) {
+    LineReadReport report;
+    const int entries = LoadEntries([&](const std::function<void(std::string_view)>& onLine) {
+        ReadTextLines(text, onLine, &report);
+    });
+    ClearEditorFields();
+    UpdateItemCount();
+    return !report.undecodable && !report.nulOutsideValue && (entries > 0 || report.bytes == 0);
+}
+
+template <class ReadLines>
+int CMainDlg::LoadEntries(ReadLines&& readLines) {
+    UpdateData(TRUE);
+    const int rowsBefore = m_list.GetItemCount();
+    m_bLoading = true;
+    const std::function<void(std::string_view)> onLine = [this](std::string_view line) {
+        HandleDataFileLine(line);
+    };
+    readLines(onLine);
     if (!m_strItem.empty()) AddLoadedEntry();
     m_bLoading = false;
     m_cbStatus.AddMissingLines(std::move(m_loadedStatuses));
@@ -164,9 +198,7 @@ void CMainDlg::LoadDataFile() {
     m_loadedItems = CComboLineBatch();
     // The fit depends only on the cells, titles and width the list has now.
     if (m_list.GetItemCount() != rowsBefore) AutoSizeColumns();
-    CheckLoadTookFileWhole(read, report, m_list.GetItemCount() - rowsBefore);
-    ClearEditorFields();
-    UpdateItemCount();
+    return m_list.GetItemCount() - rowsBefore;
 }
 
 void CMainDlg::CheckLoadTookFileWhole(bool read, const LineReadReport& report, int entries) {

@@ -144,6 +144,73 @@ bool ReadOrCreateFile(const std::string& path, std::string& content) {
     return ok;
 }
 
+namespace {
+
+// Splits text into lines as it comes, piece by piece, decoding it first
+// (see TextStreamDecoder) and noting what is not text.
+class LineSplitter {
+public:
+    explicit LineSplitter(const std::function<void(std::string_view line)>& onLine)
+        : m_onLine(onLine) {}
+
+    void Feed(std::string_view bytes) {
+        m_bytes += bytes.size();
+        Split(m_decoder.Decode(bytes));
+    }
+    void Finish() {
+        Split(m_decoder.Finish());
+        if (!m_partial.empty()) m_onLine(m_partial);
+        m_partial.clear();
+    }
+    void Report(LineReadReport& report) const {
+        report.bytes = m_bytes;
+        report.undecodable = m_decoder.HadUndecodable();
+        report.nulOutsideValue = m_nulOutsideValue;
+    }
+
+private:
+    void CheckNul(std::string_view line) {
+        const size_t nul = line.find('\0');
+        if (nul != std::string_view::npos && nul < line.find('=')) m_nulOutsideValue = true;
+    }
+
+    void Split(std::string_view piece) {
+        // Text has no NUL bytes: a piece without any is not looked at again.
+        if (!piece.empty() && std::memchr(piece.data(), 0, piece.size()) != nullptr) {
+            size_t start = 0;
+            if (!m_partial.empty()) {
+                const size_t end = piece.find('\n');
+                CheckNul(m_partial + std::string(piece.substr(0, end)));
+                start = end == std::string_view::npos ? piece.size() : end + 1;
+            }
+            while (start < piece.size()) {
+                const size_t end = std::min(piece.find('\n', start), piece.size());
+                CheckNul(piece.substr(start, end - start));
+                start = end + 1;
+            }
+        }
+        for (size_t end = piece.find('\n'); end != std::string_view::npos; end = piece.find('\n')) {
+            if (m_partial.empty()) {
+                m_onLine(piece.substr(0, end));
+            } else {
+                m_partial.append(piece.substr(0, end));
+                m_onLine(m_partial);
+                m_partial.clear();
+            }
+            piece.remove_prefix(end + 1);
+        }
+        m_partial.append(piece);
+    }
+
+    const std::function<void(std::string_view line)>& m_onLine;
+    TextStreamDecoder m_decoder;
+    std::string m_partial;  // a line that goes on in the next piece
+    std::uint64_t m_bytes = 0;
+    bool m_nulOutsideValue = false;
+};
+
+}  // namespace
+
 bool ReadOrCreateFileLines(const std::string& path,
                            const std::function<void(std::string_view line)>& onLine,
                            LineReadReport* report) {
@@ -153,54 +220,20 @@ bool ReadOrCreateFileLines(const std::string& path,
         struct stat st {};
         if (fstat(fd, &st) == 0) report->identity = FileIdentity::Of(st);
     }
-    std::string partial;  // a line that goes on in the next piece
-    TextStreamDecoder decoder;
-    std::uint64_t bytes = 0;
-    bool nulOutsideValue = false;
-    auto checkNul = [&nulOutsideValue](std::string_view line) {
-        const size_t nul = line.find('\0');
-        if (nul != std::string_view::npos && nul < line.find('=')) nulOutsideValue = true;
-    };
-    auto split = [&](std::string_view piece) {
-        // Text has no NUL bytes: a piece without any is not looked at again.
-        if (std::memchr(piece.data(), 0, piece.size()) != nullptr) {
-            size_t start = 0;
-            if (!partial.empty()) {
-                const size_t end = piece.find('\n');
-                checkNul(partial + std::string(piece.substr(0, end)));
-                start = end == std::string_view::npos ? piece.size() : end + 1;
-            }
-            while (start < piece.size()) {
-                const size_t end = std::min(piece.find('\n', start), piece.size());
-                checkNul(piece.substr(start, end - start));
-                start = end + 1;
-            }
-        }
-        for (size_t end = piece.find('\n'); end != std::string_view::npos; end = piece.find('\n')) {
-            if (partial.empty()) {
-                onLine(piece.substr(0, end));
-            } else {
-                partial.append(piece.substr(0, end));
-                onLine(partial);
-                partial.clear();
-            }
-            piece.remove_prefix(end + 1);
-        }
-        partial.append(piece);
-    };
-    const bool ok = ReadPieces(fd, [&](std::string_view piece) {
-        bytes += piece.size();
-        split(decoder.Decode(piece));
-    });
+    LineSplitter lines(onLine);
+    const bool ok = ReadPieces(fd, [&lines](std::string_view piece) { lines.Feed(piece); });
     close(fd);
-    if (ok) split(decoder.Finish());
-    if (ok && !partial.empty()) onLine(partial);
-    if (report != nullptr) {
-        report->bytes = bytes;
-        report->undecodable = decoder.HadUndecodable();
-        report->nulOutsideValue = nulOutsideValue;
-    }
+    if (ok) lines.Finish();
+    if (report != nullptr) lines.Report(*report);
     return ok;
+}
+
+void ReadTextLines(std::string_view text, const std::function<void(std::string_view line)>& onLine,
+                   LineReadReport* report) {
+    LineSplitter lines(onLine);
+    lines.Feed(text);
+    lines.Finish();
+    if (report != nullptr) lines.Report(*report);
 }
 
 SafeFileWriter::SafeFileWriter(const std::string& path)

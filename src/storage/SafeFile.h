@@ -33,6 +33,10 @@ bool ReadOrCreateFileLines(const std::string& path,
                            const std::function<void(std::string_view line)>& onLine,
                            LineReadReport* report = nullptr);
 
+// The same for text in memory.
+void ReadTextLines(std::string_view text, const std::function<void(std::string_view line)>& onLine,
+                   LineReadReport* report = nullptr);
+
 // The file a name leads to through symbolic links, following a link only
 // when it belongs to this user or to the superuser: a link planted by
 // another user in a shared folder must not aim a save at this user's

@@ -66,6 +66,11 @@ public:
     void LoadDataFile();
     void AddLoadedEntry();
     void SaveDataFile();
+    // The data file's reader and writer on text in memory: loads the
+    // entries text holds (true when it took all of it in), and gives the
+    // bytes a save would write.
+    bool LoadDataText(std::string_view text);
+    std::string DataFileText();
     // Takes the data file now on disk for the one loaded: the next save
     // replaces it without keeping it aside.
     void RememberDataFileOnDisk();
@@ -101,12 +106,16 @@ private:
     // Adds the Status, then the Item text to its drop list when missing.
     void AddToDropLists();
     void HandleDataFileLine(std::string_view line);
+    // Loads the lines readLines hands on; returns the entries added.
+    template <class ReadLines>
+    int LoadEntries(ReadLines&& readLines);
+    template <class Sink>
+    void WriteList(Sink& file);
     // After a load: whether the file was taken in whole; if not, it is kept
     // beside itself and the user told.
     void CheckLoadTookFileWhole(bool read, const struct LineReadReport& report, int entries);
     // A list that could not be saved goes to the recovery folder.
-    template <class WriteList>
-    void SaveToRecoveryFile(WriteList&& writeList);
+    void SaveToRecoveryFile();
     CString FileNameStampNow() const;
 
     // What the data file was when loaded, whether a save may replace it,
