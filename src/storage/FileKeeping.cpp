@@ -93,8 +93,11 @@ std::string KeepBeside(const std::string& path, const std::string& stamp) {
     std::string target;
     const bool follow = ResolveOwnLinks(path, target);
     for (int n = 1; n < 1000; ++n) {
-        const std::string name =
-            path + "." + stamp + (n > 1 ? "-" + std::to_string(n) : "") + ".bak";
+        std::string name = path;
+        name += '.';
+        name += stamp;
+        if (n > 1) name += "-" + std::to_string(n);
+        name += ".bak";
         if (linkat(AT_FDCWD, follow ? target.c_str() : path.c_str(), AT_FDCWD, name.c_str(),
                    follow ? AT_SYMLINK_FOLLOW : 0) == 0) {
             SyncFolderOf(name);
@@ -162,8 +165,13 @@ std::string RecoveryFilePath(const std::string& stamp, const std::string& fromFo
     if (from.size() > 120) from.erase(0, from.size() - 120);
     if (from.empty()) from = "root";
     for (int n = 1; n < 1000; ++n) {
-        const std::string name =
-            folder + "/" + stamp + (n > 1 ? "-" + std::to_string(n) : "") + "_" + from + ".hv.dat";
+        std::string name = folder;
+        name += '/';
+        name += stamp;
+        if (n > 1) name += "-" + std::to_string(n);
+        name += '_';
+        name += from;
+        name += ".hv.dat";
         struct stat st {};
         if (lstat(name.c_str(), &st) != 0 && errno == ENOENT) return name;
     }

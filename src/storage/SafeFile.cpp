@@ -98,7 +98,13 @@ bool ResolveOwnLinks(const std::string& path, std::string& target) {
         const ssize_t n = readlink(target.c_str(), text.data(), text.size());
         if (n <= 0 || static_cast<size_t>(n) >= text.size()) return false;
         const std::string to(text.data(), static_cast<size_t>(n));
-        target = to.front() == '/' ? to : DirectoryOf(target) + "/" + to;
+        if (to.front() == '/') {
+            target = to;
+        } else {
+            target = DirectoryOf(target);
+            target += '/';
+            target += to;
+        }
     }
     return false;
 }
