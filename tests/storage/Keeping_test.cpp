@@ -20,6 +20,8 @@
 
 namespace {
 
+using namespace std::string_literals;
+
 const std::string kTwoEntryFile =
     "CREATOR=HV 1.0\r\n"
     "ITEM=Flowers\r\nSTATUS=Ordered\r\nCOST=250\r\nDATE=2004-06-12\r\nSUPPLIER=Rose Garden\r\n"
@@ -107,22 +109,19 @@ TEST_P(UnreadFileTest, IsKeptBesideAndTheWindowSaysSo) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, UnreadFileTest,
-    ::testing::Values(
-        UnreadCase{"PlainTextWithoutKeys", "Shopping list\nbread\nmilk\n", 0},
-        UnreadCase{"Pdf",
-                   std::string("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n1 0 obj\n<< /Type /Catalog >>\n"
-                               "endobj\nstream\n\x00\x01\x02\xFF\nendstream\n",
-                               76),
-                   0},
-        UnreadCase{"Binary",
-                   std::string("\x7F"
-                               "ELF\x02\x01\x01\x00\x00\x00\x00\x03\x00>",
-                               16),
-                   0},
-        UnreadCase{"EntriesThenBinary",
-                   kTwoEntryFile + std::string("\x00\x00\x13\x37garbage\x00\n", 13), 2},
-        UnreadCase{"Utf16WithALoneSurrogate",
-                   Utf16("ITEM=Cake\r\n", true) + std::string("\x00\xD8\x41\x00", 4), 1}),
+    ::testing::Values(UnreadCase{"PlainTextWithoutKeys", "Shopping list\nbread\nmilk\n", 0},
+                      UnreadCase{"Pdf",
+                                 "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n1 0 obj\n<< /Type /Catalog >>\n"
+                                 "endobj\nstream\n\x00\x01\x02\xFF\nendstream\n"s,
+                                 0},
+                      UnreadCase{"Binary",
+                                 "\x7F"
+                                 "ELF\x02\x01\x01\x00\x00\x00\x00\x03\x00>"s,
+                                 0},
+                      UnreadCase{"EntriesThenBinary",
+                                 kTwoEntryFile + "\x00\x00\x13\x37garbage\x00\n"s, 2},
+                      UnreadCase{"Utf16WithALoneSurrogate",
+                                 Utf16("ITEM=Cake\r\n", true) + "\x00\xD8\x41\x00"s, 1}),
     [](const ::testing::TestParamInfo<UnreadCase>& c) { return std::string(c.param.name); });
 
 // Text in other encodings is read whole: every entry, nothing kept, no box.
