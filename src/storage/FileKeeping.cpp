@@ -96,7 +96,10 @@ std::string KeepBeside(const std::string& path, const std::string& stamp) {
         std::string name = path;
         name += '.';
         name += stamp;
-        if (n > 1) name += "-" + std::to_string(n);
+        if (n > 1) {
+            name += '-';
+            name += std::to_string(n);
+        }
         name += ".bak";
         if (linkat(AT_FDCWD, follow ? target.c_str() : path.c_str(), AT_FDCWD, name.c_str(),
                    follow ? AT_SYMLINK_FOLLOW : 0) == 0) {
@@ -168,7 +171,10 @@ std::string RecoveryFilePath(const std::string& stamp, const std::string& fromFo
         std::string name = folder;
         name += '/';
         name += stamp;
-        if (n > 1) name += "-" + std::to_string(n);
+        if (n > 1) {
+            name += '-';
+            name += std::to_string(n);
+        }
         name += '_';
         name += from;
         name += ".hv.dat";
