@@ -25,11 +25,12 @@ std::size_t PrefixBytes(const CString& text, std::size_t maxChars) {
 
 }  // namespace
 
-CString DisplayText(const CString& text, std::size_t maxChars) {
-    if (maxChars == 0) return {};
-    const std::size_t whole = PrefixBytes(text, maxChars);
-    if (whole == CString::npos) return text;
-    CString shown = text.substr(0, PrefixBytes(text, maxChars - 1));
+CString DisplayText(const CString& text, std::size_t maxBytes) {
+    if (text.size() <= maxBytes) return text;
+    if (maxBytes < kEllipsis.size()) return {};
+    std::size_t end = maxBytes - kEllipsis.size();
+    while (end > 0 && IsContinuationByte(text[end])) --end;
+    CString shown = text.substr(0, end);
     shown += kEllipsis;
     return shown;
 }

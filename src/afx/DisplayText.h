@@ -7,17 +7,18 @@
 
 #include "afx/Types.h"
 
-// Table cells show at most this many characters; drawing and measuring a
-// cell of millions costs the toolkit gigabytes.
+// Table cells show at most this many bytes of text; drawing and measuring
+// a cell of millions costs the toolkit gigabytes.
 inline constexpr std::size_t kCellDisplayChars = 4000;
 
 // The longest text a single-line edit field holds: the toolkit's entries
 // cut anything longer.
 inline constexpr std::size_t kFieldDisplayChars = 65535;
 
-// The text when it has at most maxChars characters (code points of UTF-8,
-// bytes otherwise); else its first maxChars - 1 characters and "…".
-CString DisplayText(const CString& text, std::size_t maxChars);
+// The text when it has at most maxBytes bytes; else as many of its first
+// whole characters as leave room for "…", and "…": never more than
+// maxBytes, so what it gives is shown as it is.
+CString DisplayText(const CString& text, std::size_t maxBytes);
 
 // What an edit field shows of a value: the value itself when the field can
 // hold it, else its beginning and a note that the whole value is kept.

@@ -59,11 +59,16 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<StreamCase>& c) { return std::string(c.param.name); });
 
 TEST(DisplayTextTest, ShortensToWholeCharactersWithAnEllipsis) {
-    EXPECT_EQ(DisplayText("abc", 3), "abc");
-    EXPECT_EQ(DisplayText("abcd", 3), "ab\xE2\x80\xA6");
-    // Two-byte characters are counted as one and never cut in half.
-    EXPECT_EQ(DisplayText("\xC3\xA9\xC3\xA9\xC3\xA9", 3), "\xC3\xA9\xC3\xA9\xC3\xA9");
-    EXPECT_EQ(DisplayText("\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9", 3), "\xC3\xA9\xC3\xA9\xE2\x80\xA6");
+    EXPECT_EQ(DisplayText("abcde", 5), "abcde");
+    EXPECT_EQ(DisplayText("abcdef", 5), "ab\xE2\x80\xA6");
+    // A two-byte character is never cut in half.
+    EXPECT_EQ(DisplayText("\xC3\xA9\xC3\xA9\xC3\xA9", 6), "\xC3\xA9\xC3\xA9\xC3\xA9");
+    EXPECT_EQ(DisplayText("\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9", 6), "\xC3\xA9\xE2\x80\xA6");
+    EXPECT_EQ(DisplayText("\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9", 7), "\xC3\xA9\xC3\xA9\xE2\x80\xA6");
+    // What it gives is shown as it is: shortening it again changes nothing.
+    const std::string shown = DisplayText(std::string(10000, 'x'), kCellDisplayChars);
+    EXPECT_LE(shown.size(), kCellDisplayChars);
+    EXPECT_EQ(DisplayText(shown, kCellDisplayChars), shown);
 }
 
 TEST(DisplayTextTest, FieldShowsAValueItCannotHoldWithANote) {
