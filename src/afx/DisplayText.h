@@ -11,9 +11,9 @@
 // a cell of millions costs the toolkit gigabytes.
 inline constexpr std::size_t kCellDisplayChars = 4000;
 
-// The longest text a single-line edit field holds: the toolkit's entries
-// cut anything longer.
-inline constexpr std::size_t kFieldDisplayChars = 65535;
+// The longest text a single-line edit field is given, in characters: the
+// toolkit's entries cut anything near 65,535 characters.
+inline constexpr std::size_t kFieldDisplayChars = 65000;
 
 // The text when it has at most maxBytes bytes; else as many of its first
 // whole characters as leave room for "…", and "…": never more than
