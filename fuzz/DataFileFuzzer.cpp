@@ -1,17 +1,17 @@
 // Fuzzes the reader of hv.dat through the dialog's own load path: the
 // input becomes hv.dat, the main dialog opens over it and is closed again,
 // which saves. What must hold for any input:
-//  - no crash, no memory error, no undefined behaviour, no message box;
-//  - every loaded row has an Item, and every cell is valid UTF-8 without a
-//    line feed or trailing white space;
-//  - the item count shown matches the table;
+//  - no crash, no memory error, no undefined behaviour;
+//  - no message box, but for the one that says hv.dat could not be read
+//    in whole and names the file it was kept as, which then holds the
+//    input byte for byte;
+//  - the rows pass the checks of CheckedRows (fuzz/FuzzChecks.h);
+//  - every entry the input holds survives the save;
 //  - the save is stable: reading what was saved gives the same rows, and
 //    saving those again gives the same bytes.
 #include <unistd.h>
 
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -19,24 +19,23 @@
 #include <string>
 #include <vector>
 
+#include "FuzzChecks.h"
 #include "HeadlessPlatform.h"
-#include "storage/TextDecoding.h"
-#include "ui/MainDlg.h"
+
+using fuzz_checks::Check;
+using fuzz_checks::Fail;
+using fuzz_checks::Row;
 
 namespace {
 
-using Row = std::vector<std::string>;
+const std::string kKeptLead = "Halvenor could not read all of hv.dat. It was kept unchanged as ";
 
-[[noreturn]] void Fail(const char* what) {
-    std::fprintf(stderr, "invariant broken: %s\n", what);
-    std::abort();
+std::vector<CString>& Boxes() {
+    static std::vector<CString> boxes;
+    return boxes;
 }
 
-void Check(bool holds, const char* what) {
-    if (!holds) Fail(what);
-}
-
-std::string ReadFile(const char* path) {
+std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
@@ -47,28 +46,14 @@ void WriteFile(const char* path, const std::uint8_t* data, std::size_t size) {
     Check(out.good(), "hv.dat could not be written");
 }
 
-// Opens the dialog over hv.dat, checks what it shows, closes it (which
-// saves) and returns the rows it had.
+// Opens the dialog over hv.dat as the host does, checks what it shows,
+// closes it (which saves) and returns the rows it had.
 std::vector<Row> OpenAndClose() {
     auto dlg = std::make_unique<CMainDlg>();
     dlg->SetControlClientSize(IDC_LIST, 600, 150);
     dlg->InitDialog();
-    std::vector<Row> rows;
-    for (int r = 0; r < dlg->m_list.GetItemCount(); ++r) {
-        Row row;
-        for (int c = 0; c < 8; ++c) {
-            const std::string& cell = dlg->m_list.ItemText(r, c);
-            Check(IsValidUtf8(cell), "a cell is not valid UTF-8");
-            Check(cell.find('\n') == std::string::npos, "a cell holds a line feed");
-            Check(cell.empty() || std::string(" \t\r\n\v\f").find(cell.back()) == std::string::npos,
-                  "a cell ends in white space");
-            row.push_back(cell);
-        }
-        Check(!row[0].empty(), "a row has no Item");
-        rows.push_back(std::move(row));
-    }
-    Check(dlg->GetDlgItem(IDC_EDIT_ITEM_COUNT)->GetWindowText() == std::to_string(rows.size()),
-          "the item count does not match the table");
+    dlg->SendMessage(WM_SHOWWINDOW, TRUE);
+    std::vector<Row> rows = fuzz_checks::CheckedRows(*dlg);
     dlg->DestroyDialog();
     return rows;
 }
@@ -93,15 +78,32 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static halvenor_support::HeadlessPlatform platform(
         [](const CString& text, const CString& caption, UINT) -> int {
-            std::fprintf(stderr, "message box \"%s\" captioned \"%s\"\n", text.c_str(),
-                         caption.c_str());
-            Fail("a message box was shown");
+            if (text.rfind(kKeptLead, 0) != 0) {
+                std::fprintf(stderr, "message box \"%s\" captioned \"%s\"\n", text.c_str(),
+                             caption.c_str());
+                Fail("a message box was shown");
+            }
+            Boxes().push_back(text);
+            return IDOK;
         });
+    const std::string input(reinterpret_cast<const char*>(data), size);
 
+    Boxes().clear();
     WriteFile("hv.dat", data, size);
     const std::vector<Row> loaded = OpenAndClose();
+    if (const auto entries = fuzz_checks::EntriesIn(input))
+        Check(loaded.size() == *entries, "an entry of the input did not survive the save");
+    // What the load did not take in whole is kept as it was.
+    Check(Boxes().size() <= 1, "more than one box");
+    if (!Boxes().empty()) {
+        const std::string& box = Boxes().front();
+        const std::string kept = box.substr(kKeptLead.size(), box.size() - kKeptLead.size() - 1);
+        Check(ReadFile(kept) == input, "the kept file does not hold the input");
+        std::filesystem::remove(kept);
+    }
     const std::string saved = ReadFile("hv.dat");
     const std::vector<Row> reloaded = OpenAndClose();
+    Check(Boxes().size() <= 1, "the saved file was not read in whole");
     Check(reloaded == loaded, "reading the saved file gives other rows than the first read");
     Check(ReadFile("hv.dat") == saved, "saving the same rows again gives other bytes");
     return 0;

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Builds the fuzz target for the data file reader with clang and its
-# sanitizers in ./build-fuzz and runs it for a bounded time on the seed
-# corpus. Any crash or sanitizer report fails the run.
-#   FUZZ_SECONDS  how long to fuzz (default 60)
+# Builds the fuzz targets of the data file with clang and its sanitizers in
+# ./build-fuzz and runs each for its share of a bounded time on the seed
+# corpus: the reader and writer in memory for two thirds, the whole load
+# and save with files for one third. Any crash or sanitizer report fails
+# the run.
+#   FUZZ_SECONDS  how long to fuzz in all (default 60)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
@@ -11,7 +13,8 @@ seconds="${FUZZ_SECONDS:-60}"
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DHALVENOR_BUILD_FUZZERS=ON -DHALVENOR_BUILD_GUI=OFF -DHALVENOR_BUILD_TESTS=OFF \
   -DHALVENOR_BUILD_BENCH=OFF
-cmake --build build-fuzz --parallel "$(nproc)" --target halvenor_datafile_fuzzer
+cmake --build build-fuzz --parallel "$(nproc)" \
+  --target halvenor_datatext_fuzzer halvenor_datafile_fuzzer
 
 # New inputs go to a scratch folder; the committed seeds stay as they are.
 work="$(mktemp -d)"
@@ -19,6 +22,12 @@ trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/corpus"
 cd "$work"
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
-"$root/build-fuzz/fuzz/halvenor_datafile_fuzzer" -max_total_time="$seconds" -rss_limit_mb=2048 \
-  -max_len=65536 -timeout=30 -print_final_stats=1 -artifact_prefix="$root/build-fuzz/" \
-  "$work/corpus" "$root/fuzz/corpus"
+in_memory=$(( (seconds * 2 + 2) / 3 ))
+for run in "datatext $in_memory" "datafile $((seconds - in_memory))"; do
+  set -- $run
+  (( $2 > 0 )) || continue
+  echo "== $1: $2 s"
+  "$root/build-fuzz/fuzz/halvenor_$1_fuzzer" -max_total_time="$2" -rss_limit_mb=2048 \
+    -max_len=65536 -timeout=30 -print_final_stats=1 -artifact_prefix="$root/build-fuzz/$1-" \
+    "$work/corpus" "$root/fuzz/corpus"
+done

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Static checks. Fails on any difference from .clang-format in the tracked
-# sources, on any clang-tidy finding (.clang-tidy) in the core and on any
+# Static checks. Fails on any difference from .clang-format in the
+# project's sources (build folders left out; no git needed, so a release
+# tarball is checked as well), on any clang-tidy finding (.clang-tidy) in the core and on any
 # error cppcheck finds in the core. clang-tidy takes the compile commands of
 # a configured ./build (scripts/build.sh).
 set -euo pipefail
@@ -9,7 +10,8 @@ cd "$(dirname "$0")/.."
 core_dirs=(src/afx src/app src/ui src/entries src/sort src/storage src/report)
 
 echo "== clang-format"
-git ls-files -z -- '*.h' '*.cpp' | xargs -0 clang-format --dry-run --Werror
+find . \( -path './build*' -o -path './.git' \) -prune -o -type f \( -name '*.h' -o -name '*.cpp' \) \
+     -print0 | xargs -0 clang-format --dry-run --Werror
 
 echo "== clang-tidy"
 database=build/compile_commands.json

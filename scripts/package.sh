@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 ./scripts/setup.sh --for-package
 eval "$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --export=sh)"
 cmake -S . -B build-package -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
-      -DHALVENOR_BUILD_TESTS=OFF \
+      -DHALVENOR_BUILD_TESTS=OFF -DHALVENOR_BUILD_BENCH=OFF \
       -DCMAKE_CXX_FLAGS="$CPPFLAGS $CXXFLAGS" -DCMAKE_EXE_LINKER_FLAGS="$LDFLAGS" \
       -DHALVENOR_HOME_PAGE=file:///usr/share/doc/halvenor/manual.html
 cmake --build build-package --parallel "$(nproc)"

@@ -11,8 +11,10 @@ test_packages=(googletest libgtest-dev libbenchmark-dev clang libclang-rt-14-dev
 # ./scripts/package.sh builds and checks the Debian package.
 install_test_packages=(desktop-file-utils appstream)
 package_packages=(dpkg-dev file lintian "${install_test_packages[@]}")
-# The quality gates (scripts/lint.sh, scripts/sanitize.sh).
-test_packages+=(clang-tidy clang-format cppcheck)
+# The quality gates (scripts/lint.sh, scripts/sanitize.sh, scripts/fuzz.sh);
+# llvm gives llvm-symbolizer, with which sanitizer and fuzzer reports name
+# the functions.
+test_packages+=(clang-tidy clang-format cppcheck llvm)
 
 wanted=("${build_packages[@]}")
 if [[ "${1:-}" == "--with-tests" ]]; then

@@ -50,7 +50,7 @@ inline std::vector<Row> GenerateRows(std::size_t count, std::uint32_t seed, Vari
     auto number = [&random](int lo, int hi) {
         return std::uniform_int_distribution<int>(lo, hi)(random);
     };
-    auto twoDigits = [](int v) { return (v < 10 ? "0" : "") + std::to_string(v); };
+    auto twoDigits = [](int v) { return std::string(v < 10 ? "0" : "") + std::to_string(v); };
 
     std::vector<Row> rows;
     rows.reserve(count);
@@ -71,7 +71,7 @@ inline std::vector<Row> GenerateRows(std::size_t count, std::uint32_t seed, Vari
                  twoDigits(number(1, 28));
         row[4] = pick(suppliers);
         row[5] = pick(contacts);
-        row[6] = "555 " + std::to_string(number(1000, 9999));
+        row[6] = std::string("555 ") + std::to_string(number(1000, 9999));
         const int noteWords = number(0, 14);
         for (int w = 0; w < noteWords; ++w) row[7] += (w ? " " : "") + pick(words);
         rows.push_back(std::move(row));
@@ -86,7 +86,10 @@ inline std::vector<Row> GenerateRows(std::size_t count, std::uint32_t seed, Vari
         if (variety.items > 0) {
             const std::size_t k = narrowPick(variety.items);
             row[0] = things[k % things.size()];
-            if (k >= things.size()) row[0] += " " + std::to_string(k / things.size());
+            if (k >= things.size()) {
+                row[0] += ' ';
+                row[0] += std::to_string(k / things.size());
+            }
         }
         if (variety.statuses > 0)
             row[1] = statuses[narrowPick(std::min(variety.statuses, statuses.size()))];

@@ -42,6 +42,7 @@ private:
     struct Host : IDialogHost {
         int RunModal(CDialog& dialog) override {
             dialog.InitDialog();
+            dialog.SendMessage(WM_SHOWWINDOW, TRUE);
             if (!dialog.HasEnded()) dialog.SendCommand(IDCANCEL);
             dialog.DestroyDialog();
             return dialog.GetModalResult();

@@ -4,6 +4,7 @@
 
 #include "afx/ComboBox.h"
 #include "afx/Dialog.h"
+#include "afx/DisplayText.h"
 #include "afx/MonthCalCtrl.h"
 #include "afx/WinApp.h"
 
@@ -21,13 +22,16 @@ void DDX_Control(CDataExchange* pDX, int id, CWnd& control) {
     if (!pDX->HasFailed()) pDX->m_pDlgWnd->AttachControl(id, control);
 }
 
+// A value longer than its field can hold is shown shortened, with a note;
+// it stays whole for as long as the field shows just that.
 void DDX_Text(CDataExchange* pDX, int id, CString& value) {
     CWnd* control = pDX->PrepareCtrl(id);
     if (control == nullptr) return;
-    if (pDX->m_bSaveAndValidate)
+    const bool tooLong = value.size() > kFieldDisplayChars;
+    if (!pDX->m_bSaveAndValidate)
+        control->SetWindowText(tooLong ? FieldText(value) : value);
+    else if (!tooLong || control->GetWindowText() != FieldText(value))
         value = control->GetWindowText();
-    else
-        control->SetWindowText(value);
 }
 
 void DDX_Text(CDataExchange* pDX, int id, int& value) {
@@ -55,8 +59,11 @@ void DDX_Text(CDataExchange* pDX, int id, int& value) {
 void DDX_CBString(CDataExchange* pDX, int id, CString& value) {
     auto* combo = dynamic_cast<CComboBox*>(pDX->PrepareCtrl(id));
     if (combo == nullptr) return;
+    const bool tooLong = value.size() > kFieldDisplayChars;
     if (pDX->m_bSaveAndValidate) {
-        value = combo->GetWindowText();
+        if (!tooLong || combo->GetWindowText() != FieldText(value)) value = combo->GetWindowText();
+    } else if (tooLong) {
+        combo->SetWindowText(FieldText(value));
     } else if (value.empty() || combo->SelectString(-1, value) == CB_ERR) {
         // An empty value is never looked up: as a prefix it would select the first item.
         combo->SetWindowText(value);

@@ -37,6 +37,8 @@ inline constexpr UINT MB_ICONMASK = 0x00F0;
 inline constexpr UINT WM_DESTROY = 0x0002;
 inline constexpr UINT WM_SIZE = 0x0005;
 inline constexpr UINT WM_PAINT = 0x000F;
+// Sent by the host once, when the window has first been shown.
+inline constexpr UINT WM_SHOWWINDOW = 0x0018;
 inline constexpr UINT WM_QUERYDRAGICON = 0x0037;
 inline constexpr UINT WM_NOTIFY = 0x004E;
 inline constexpr UINT WM_COMMAND = 0x0111;

@@ -20,8 +20,14 @@ public:
     const CString& GetAppName() const { return m_strAppName; }
     CWnd* m_pMainWnd = nullptr;
 
+    // The program's exit status: not 0 once something the user had could
+    // not be kept where it belongs.
+    int GetExitCode() const { return m_nExitCode; }
+    void SetExitCode(int code) { m_nExitCode = code; }
+
 private:
     CString m_strAppName;
+    int m_nExitCode = 0;
     CWinApp* m_pPrevious;
 };
 

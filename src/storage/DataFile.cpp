@@ -5,11 +5,19 @@
 // are separated by one empty line, the first is preceded by the header
 // line, and they list the table from its bottom row up, so that inserting
 // each entry read at the top gives back the table's order.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
+#include <cstdio>
+#include <functional>
 #include <string_view>
 #include <utility>
 
+#include "afx/Platform.h"
+#include "afx/WinApp.h"
+#include "storage/FileKeeping.h"
 #include "storage/SafeFile.h"
 #include "storage/TextDecoding.h"
 #include "ui/MainDlg.h"
@@ -40,13 +48,8 @@ std::string_view SingleLineValue(const CString& value, std::string& spare) {
 
 }  // namespace
 
-void CMainDlg::SaveDataFile() {
-    m_list.SetRedraw(FALSE);
-    ClearEditorFields();
-    UpdateData(TRUE);
-
-    // The new file takes the old one's place only once it is complete.
-    SafeFileWriter file(kDataFileName);
+template <class Sink>
+void CMainDlg::WriteList(Sink& file) {
     const int n = m_list.GetItemCount();
     if (n > 0) file.Write(kHeader);
     std::string value;
@@ -57,7 +60,66 @@ void CMainDlg::SaveDataFile() {
         }
         file.Write(kLineEnd);
     }
-    if (!file.Commit()) MessageBox("Save to File", "Error Writing File", MB_OK);
+}
+
+std::string CMainDlg::DataFileText() {
+    struct Text {
+        std::string bytes;
+        void Write(std::string_view text) { bytes.append(text); }
+    } text;
+    WriteList(text);
+    return std::move(text.bytes);
+}
+
+CString CMainDlg::FileNameStampNow() const {
+    const CTime now = AfxPlatform().clock().Now();
+    return FileNameStamp(now.GetYear(), now.GetMonth(), now.GetDay(), now.GetHour(),
+                         now.GetMinute(), now.GetSecond());
+}
+
+void CMainDlg::RememberDataFileOnDisk() { m_loadedFile = FileIdentity::OfPath(kDataFileName); }
+
+void CMainDlg::SaveDataFile() {
+    m_list.SetRedraw(FALSE);
+    ClearEditorFields();
+    UpdateData(TRUE);
+
+    // The new file takes the old one's place only once it is complete, and
+    // never the place of a file that neither the load took in whole nor is
+    // kept elsewhere.
+    bool saved = false;
+    CString keptChanged;
+    if (!m_bKeepFileOnDisk) {
+        SafeFileWriter file(kDataFileName);
+        WriteList(file);
+        // Another program, or another window, replaced or changed the file
+        // since the load: its version is kept before this one replaces it.
+        const FileIdentity now = FileIdentity::OfPath(kDataFileName);
+        bool mayReplace = true;
+        if (file.IsOpen() && now.exists && !(now == m_loadedFile)) {
+            keptChanged = KeepBeside(kDataFileName, FileNameStampNow());
+            mayReplace = !keptChanged.empty();
+        }
+        saved = mayReplace && file.Commit();
+        // Not replaced after all: the file is still there as it was.
+        if (!saved && !keptChanged.empty()) {
+            unlink(keptChanged.c_str());
+            keptChanged.clear();
+        }
+    }
+    if (saved) {
+        m_loadedFile = FileIdentity::OfPath(kDataFileName);
+        if (!keptChanged.empty())
+            MessageBox(
+                "hv.dat was changed by another program while Halvenor was open. That "
+                "version was kept as " +
+                    keptChanged + ".",
+                "Halvenor", MB_OK | MB_ICONEXCLAMATION);
+    } else {
+        MessageBox("Save to File", "Error Writing File", MB_OK);
+        SaveToRecoveryFile();
+    }
+    m_folderLock.Release();
 
     m_list.SetRedraw(TRUE);
     m_list.Invalidate(TRUE);
@@ -65,12 +127,68 @@ void CMainDlg::SaveDataFile() {
     UpdateData(FALSE);
 }
 
+void CMainDlg::SaveToRecoveryFile() {
+    if (CWinApp* app = AfxGetApp()) app->SetExitCode(1);
+    std::string folder;
+    if (char* cwd = getcwd(nullptr, 0)) {
+        folder = cwd;
+        free(cwd);  // NOLINT(cppcoreguidelines-no-malloc): getcwd's own allocation
+    }
+    const std::string path = RecoveryFilePath(FileNameStampNow(), folder);
+    bool kept = false;
+    if (!path.empty()) {
+        SafeFileWriter file(path);
+        WriteList(file);
+        kept = file.Commit();
+    }
+    // Standard error too: when the program ends by a signal no box is shown.
+    if (kept) {
+        std::fprintf(stderr, "halvenor: could not save hv.dat; the list was kept in %s\n",
+                     path.c_str());
+        MessageBox("Halvenor could not save hv.dat. The list was kept in " + path + ".", "Halvenor",
+                   MB_OK | MB_ICONEXCLAMATION);
+    } else {
+        std::fprintf(stderr, "halvenor: could not save hv.dat, nor keep the list in %s\n",
+                     path.empty() ? "a recovery folder" : path.c_str());
+        MessageBox("Halvenor could not save hv.dat, nor keep the list anywhere else.", "Halvenor",
+                   MB_OK | MB_ICONEXCLAMATION);
+    }
+}
+
 void CMainDlg::LoadDataFile() {
+    if (!m_folderLock.Acquire("."))
+        m_pendingNotices.emplace_back(
+            "hv.dat is already open in another Halvenor window. Of the two, the one closed last "
+            "saves hv.dat and the other's version is kept beside it.");
+    LineReadReport report;
+    bool read = false;
+    const int entries = LoadEntries([&](const std::function<void(std::string_view)>& onLine) {
+        read = ReadOrCreateFileLines(kDataFileName, onLine, &report);
+    });
+    CheckLoadTookFileWhole(read, report, entries);
+    ClearEditorFields();
+    UpdateItemCount();
+}
+
+bool CMainDlg::LoadDataText(std::string_view text) {
+    LineReadReport report;
+    const int entries = LoadEntries([&](const std::function<void(std::string_view)>& onLine) {
+        ReadTextLines(text, onLine, &report);
+    });
+    ClearEditorFields();
+    UpdateItemCount();
+    return !report.undecodable && !report.nulOutsideValue && (entries > 0 || report.bytes == 0);
+}
+
+template <class ReadLines>
+int CMainDlg::LoadEntries(ReadLines&& readLines) {
     UpdateData(TRUE);
     const int rowsBefore = m_list.GetItemCount();
     m_bLoading = true;
-    ReadOrCreateFileLines(kDataFileName,
-                          [this](std::string_view line) { HandleDataFileLine(line); });
+    const std::function<void(std::string_view)> onLine = [this](std::string_view line) {
+        HandleDataFileLine(line);
+    };
+    readLines(onLine);
     if (!m_strItem.empty()) AddLoadedEntry();
     m_bLoading = false;
     m_cbStatus.AddMissingLines(std::move(m_loadedStatuses));
@@ -80,8 +198,28 @@ void CMainDlg::LoadDataFile() {
     m_loadedItems = CComboLineBatch();
     // The fit depends only on the cells, titles and width the list has now.
     if (m_list.GetItemCount() != rowsBefore) AutoSizeColumns();
-    ClearEditorFields();
-    UpdateItemCount();
+    return m_list.GetItemCount() - rowsBefore;
+}
+
+void CMainDlg::CheckLoadTookFileWhole(bool read, const LineReadReport& report, int entries) {
+    // A file that could not be opened still has an identity to compare
+    // with at the save.
+    m_loadedFile = report.identity.exists ? report.identity : FileIdentity::OfPath(kDataFileName);
+    m_bKeepFileOnDisk = false;
+    const bool whole = read && !report.undecodable && !report.nulOutsideValue &&
+                       (entries > 0 || report.bytes == 0);
+    struct stat st {};
+    if (whole || lstat(kDataFileName, &st) != 0) return;
+    const std::string kept = KeepBeside(kDataFileName, FileNameStampNow());
+    if (kept.empty()) {
+        m_bKeepFileOnDisk = true;
+        m_pendingNotices.emplace_back(
+            "Halvenor could not read all of hv.dat, nor keep a copy of it. It will be left "
+            "unchanged.");
+        return;
+    }
+    m_pendingNotices.push_back("Halvenor could not read all of hv.dat. It was kept unchanged as " +
+                               kept + ".");
 }
 
 void CMainDlg::HandleDataFileLine(std::string_view line) {

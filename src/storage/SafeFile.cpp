@@ -1,6 +1,8 @@
 #include "storage/SafeFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,8 +10,10 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
-#include <memory>
+#include <cstring>
 #include <vector>
+
+#include "storage/TextDecoding.h"
 
 namespace {
 
@@ -27,28 +31,10 @@ std::string DirectoryOf(const std::string& path) {
 
 std::string BaseNameOf(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
 
-// A link keeps pointing where it pointed; its target gets the content.
-std::string ResolveLink(const std::string& path) {
-    struct stat st {};
-    if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
-    std::unique_ptr<char, decltype(&std::free)> real(realpath(path.c_str(), nullptr), &std::free);
-    return real ? std::string(real.get()) : path;
-}
-
 mode_t DefaultFileMode() {
     const mode_t mask = umask(0);
     umask(mask);
     return 0666 & ~mask;
-}
-
-bool WriteAll(int fd, std::string_view content) {
-    while (!content.empty()) {
-        const ssize_t n = write(fd, content.data(), content.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        content.remove_prefix(static_cast<size_t>(n));
-    }
-    return true;
 }
 
 void SyncDirectory(const std::string& dir) {
@@ -58,7 +44,70 @@ void SyncDirectory(const std::string& dir) {
     close(fd);
 }
 
+// Removes the temporary files "." + name + ".XXXXXX" of this user in the
+// folder that no process holds any more: each save holds a lock on its
+// temporary file until it ends, and the system drops the lock of a process
+// that has ended, however it ended.
+void RemoveLeftTemporaries(const std::string& dir, const std::string& name,
+                           const std::string& own) {
+    const std::string prefix = "." + name + ".";
+    DIR* folder = opendir(dir.c_str());
+    if (folder == nullptr) return;
+    while (const dirent* entry = readdir(folder)) {
+        const std::string_view found = entry->d_name;
+        if (found.size() != prefix.size() + 6 || !found.starts_with(prefix)) continue;
+        const std::string path = dir + "/" + std::string(found);
+        if (path == own) continue;
+        struct stat named {};
+        if (lstat(path.c_str(), &named) != 0 || !S_ISREG(named.st_mode) ||
+            named.st_uid != geteuid())
+            continue;
+        const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat opened {};
+        if (fstat(fd, &opened) == 0 && opened.st_ino == named.st_ino &&
+            opened.st_dev == named.st_dev && flock(fd, LOCK_EX | LOCK_NB) == 0)
+            unlink(path.c_str());
+        close(fd);
+    }
+    closedir(folder);
+}
+
 }  // namespace
+
+bool WriteAllTo(int fd, std::string_view content) {
+    while (!content.empty()) {
+        const ssize_t n = write(fd, content.data(), content.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        content.remove_prefix(static_cast<size_t>(n));
+    }
+    return true;
+}
+
+void SyncFolderOf(const std::string& path) { SyncDirectory(DirectoryOf(path)); }
+
+bool ResolveOwnLinks(const std::string& path, std::string& target) {
+    target = path;
+    // As many links as the system follows in one name.
+    for (int depth = 0; depth < 40; ++depth) {
+        struct stat st {};
+        if (lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return true;
+        if (st.st_uid != geteuid() && st.st_uid != 0) return false;
+        std::vector<char> text(static_cast<size_t>(st.st_size > 0 ? st.st_size : 4095) + 1);
+        const ssize_t n = readlink(target.c_str(), text.data(), text.size());
+        if (n <= 0 || static_cast<size_t>(n) >= text.size()) return false;
+        const std::string to(text.data(), static_cast<size_t>(n));
+        if (to.front() == '/') {
+            target = to;
+        } else {
+            target = DirectoryOf(target);
+            target += '/';
+            target += to;
+        }
+    }
+    return false;
+}
 
 namespace {
 
@@ -101,33 +150,103 @@ bool ReadOrCreateFile(const std::string& path, std::string& content) {
     return ok;
 }
 
-bool ReadOrCreateFileLines(const std::string& path,
-                           const std::function<void(std::string_view line)>& onLine) {
-    const int fd = OpenOrCreateForReading(path);
-    if (fd < 0) return false;
-    std::string partial;  // a line that goes on in the next piece
-    const bool ok = ReadPieces(fd, [&](std::string_view piece) {
+namespace {
+
+// Splits text into lines as it comes, piece by piece, decoding it first
+// (see TextStreamDecoder) and noting what is not text.
+class LineSplitter {
+public:
+    explicit LineSplitter(const std::function<void(std::string_view line)>& onLine)
+        : m_onLine(onLine) {}
+
+    void Feed(std::string_view bytes) {
+        m_bytes += bytes.size();
+        Split(m_decoder.Decode(bytes));
+    }
+    void Finish() {
+        Split(m_decoder.Finish());
+        if (!m_partial.empty()) m_onLine(m_partial);
+        m_partial.clear();
+    }
+    void Report(LineReadReport& report) const {
+        report.bytes = m_bytes;
+        report.undecodable = m_decoder.HadUndecodable();
+        report.nulOutsideValue = m_nulOutsideValue;
+    }
+
+private:
+    void CheckNul(std::string_view line) {
+        const size_t nul = line.find('\0');
+        if (nul != std::string_view::npos && nul < line.find('=')) m_nulOutsideValue = true;
+    }
+
+    void Split(std::string_view piece) {
+        // Text has no NUL bytes: a piece without any is not looked at again.
+        if (!piece.empty() && std::memchr(piece.data(), 0, piece.size()) != nullptr) {
+            size_t start = 0;
+            if (!m_partial.empty()) {
+                const size_t end = piece.find('\n');
+                CheckNul(m_partial + std::string(piece.substr(0, end)));
+                start = end == std::string_view::npos ? piece.size() : end + 1;
+            }
+            while (start < piece.size()) {
+                const size_t end = std::min(piece.find('\n', start), piece.size());
+                CheckNul(piece.substr(start, end - start));
+                start = end + 1;
+            }
+        }
         for (size_t end = piece.find('\n'); end != std::string_view::npos; end = piece.find('\n')) {
-            if (partial.empty()) {
-                onLine(piece.substr(0, end));
+            if (m_partial.empty()) {
+                m_onLine(piece.substr(0, end));
             } else {
-                partial.append(piece.substr(0, end));
-                onLine(partial);
-                partial.clear();
+                m_partial.append(piece.substr(0, end));
+                m_onLine(m_partial);
+                m_partial.clear();
             }
             piece.remove_prefix(end + 1);
         }
-        partial.append(piece);
-    });
+        m_partial.append(piece);
+    }
+
+    const std::function<void(std::string_view line)>& m_onLine;
+    TextStreamDecoder m_decoder;
+    std::string m_partial;  // a line that goes on in the next piece
+    std::uint64_t m_bytes = 0;
+    bool m_nulOutsideValue = false;
+};
+
+}  // namespace
+
+bool ReadOrCreateFileLines(const std::string& path,
+                           const std::function<void(std::string_view line)>& onLine,
+                           LineReadReport* report) {
+    const int fd = OpenOrCreateForReading(path);
+    if (fd < 0) return false;
+    if (report != nullptr) {
+        struct stat st {};
+        if (fstat(fd, &st) == 0) report->identity = FileIdentity::Of(st);
+    }
+    LineSplitter lines(onLine);
+    const bool ok = ReadPieces(fd, [&lines](std::string_view piece) { lines.Feed(piece); });
     close(fd);
-    if (ok && !partial.empty()) onLine(partial);
+    if (ok) lines.Finish();
+    if (report != nullptr) lines.Report(*report);
     return ok;
+}
+
+void ReadTextLines(std::string_view text, const std::function<void(std::string_view line)>& onLine,
+                   LineReadReport* report) {
+    LineSplitter lines(onLine);
+    lines.Feed(text);
+    lines.Finish();
+    if (report != nullptr) lines.Report(*report);
 }
 
 SafeFileWriter::SafeFileWriter(const std::string& path)
     // A file size limit makes a write fail with an error instead of ending
     // the process, so the failure can be reported.
-    : m_previousSignal(std::signal(SIGXFSZ, SIG_IGN)), m_target(ResolveLink(path)) {
+    : m_previousSignal(std::signal(SIGXFSZ, SIG_IGN)) {
+    if (!ResolveOwnLinks(path, m_target)) return;
     struct stat existing {};
     const bool exists = stat(m_target.c_str(), &existing) == 0;
     if (exists && (!S_ISREG(existing.st_mode) || !IsWritable(m_target, existing))) return;
@@ -143,9 +262,23 @@ SafeFileWriter::SafeFileWriter(const std::string& path)
     if (fd < 0) return;
     m_fd = fd;
     m_temp = name.data();
+    // Held until this save ends, so that no other save takes the file for
+    // a leftover.
+    flock(fd, LOCK_EX | LOCK_NB);
+    if (exists) {
+        // Only the superuser may give a file away; anyone may give it a
+        // group of their own.
+        const uid_t owner = geteuid() == 0 ? existing.st_uid : static_cast<uid_t>(-1);
+        struct stat made {};
+        if (fchown(fd, owner, existing.st_gid) != 0 &&
+            (fstat(fd, &made) != 0 || made.st_gid != existing.st_gid) &&
+            (existing.st_mode & 0070) != 0)
+            m_failed = true;
+    }
+    // After the owner: a change of owner clears the set-id bits.
     const mode_t mode = exists ? (existing.st_mode & 07777) : DefaultFileMode();
     if (fchmod(fd, mode) != 0) m_failed = true;
-    if (exists && geteuid() == 0) (void)fchown(fd, existing.st_uid, existing.st_gid);
+    RemoveLeftTemporaries(m_dir, BaseNameOf(m_target), m_temp);
     m_buffer.reserve(kBufferSize);
 }
 
@@ -162,7 +295,7 @@ void SafeFileWriter::Write(std::string_view text) {
     if (m_buffer.size() + text.size() > kBufferSize) {
         Flush();
         if (text.size() >= kBufferSize) {
-            if (!WriteAll(m_fd, text)) m_failed = true;
+            if (!WriteAllTo(m_fd, text)) m_failed = true;
             return;
         }
     }
@@ -170,7 +303,7 @@ void SafeFileWriter::Write(std::string_view text) {
 }
 
 void SafeFileWriter::Flush() {
-    if (!m_failed && !WriteAll(m_fd, m_buffer)) m_failed = true;
+    if (!m_failed && !WriteAllTo(m_fd, m_buffer)) m_failed = true;
     m_buffer.clear();
 }
 

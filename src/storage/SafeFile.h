@@ -3,20 +3,50 @@
 // flushed to the disk, and then takes the old file's place in one step.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
+
+#include "storage/FileKeeping.h"
 
 // Reads the whole file, creating it empty when it does not exist.
 // False when it can be neither read nor created.
 bool ReadOrCreateFile(const std::string& path, std::string& content);
 
+// What reading a file as lines found besides the lines.
+struct LineReadReport {
+    FileIdentity identity;     // the file read, as it was when opened
+    std::uint64_t bytes = 0;   // as stored, marks included
+    bool undecodable = false;  // bytes that are not text in the file's encoding
+    // A NUL byte in a line other than after the line's first "=": text
+    // never holds one, a key=value line may only in its value.
+    bool nulOutsideValue = false;
+};
+
 // Hands each line of the file to onLine, without its line feed, reading
 // the file piece by piece; a last line without a line feed counts too.
-// Creates the file empty when it does not exist. False when it can be
-// neither read nor created, or reading fails part-way.
+// A UTF-8 byte-order mark is dropped and UTF-16 read as text (see
+// TextStreamDecoder). Creates the file empty when it does not exist. False
+// when it can be neither read nor created, or reading fails part-way.
 bool ReadOrCreateFileLines(const std::string& path,
-                           const std::function<void(std::string_view line)>& onLine);
+                           const std::function<void(std::string_view line)>& onLine,
+                           LineReadReport* report = nullptr);
+
+// The same for text in memory.
+void ReadTextLines(std::string_view text, const std::function<void(std::string_view line)>& onLine,
+                   LineReadReport* report = nullptr);
+
+// The file a name leads to through symbolic links, following a link only
+// when it belongs to this user or to the superuser: a link planted by
+// another user in a shared folder must not aim a save at this user's
+// files. False (and target the link refused) when a link is not followed.
+bool ResolveOwnLinks(const std::string& path, std::string& target);
+
+// write() until all is written; false on an error.
+bool WriteAllTo(int fd, std::string_view content);
+// Makes a new or renamed name in the file's folder last through a crash.
+void SyncFolderOf(const std::string& path);
 
 // Writes a file's new content to a temporary file beside it and puts that
 // in the file's place only once all of it is on the disk. Until Commit, and
@@ -24,7 +54,12 @@ bool ReadOrCreateFileLines(const std::string& path,
 class SafeFileWriter {
 public:
     // Fails (see IsOpen) when the file cannot be written; a read-only file
-    // or folder counts as such, also for the superuser.
+    // or folder counts as such, also for the superuser, and so does a link
+    // that is not followed (see ResolveOwnLinks). The new file keeps the
+    // old one's owner (where the user may set it), group and mode; when it
+    // cannot keep the group, the save fails rather than lock the group out.
+    // Temporary files that saves of ended processes left behind are
+    // removed.
     explicit SafeFileWriter(const std::string& path);
     ~SafeFileWriter();  // what was not committed is discarded
     SafeFileWriter(const SafeFileWriter&) = delete;

@@ -89,3 +89,110 @@ std::string Windows1252ToUtf8(std::string_view text) {
 std::string DecodeText(std::string_view text) {
     return IsValidUtf8(text) ? std::string(text) : Windows1252ToUtf8(text);
 }
+
+namespace {
+
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+constexpr std::string_view kUtf16LeMark = "\xFF\xFE";
+constexpr std::string_view kUtf16BeMark = "\xFE\xFF";
+
+void AppendCodePoint(std::string& out, char32_t c) {
+    if (c < 0x10000) {
+        AppendUtf8(out, c);
+        return;
+    }
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+}
+
+}  // namespace
+
+std::string_view TextStreamDecoder::Decode(std::string_view piece) {
+    if (m_form == Form::Utf8) return piece;
+    if (m_form == Form::Unknown) {
+        // The mark is told from the first three bytes, which may come in
+        // pieces of their own.
+        m_pending.append(piece);
+        const bool couldBeMark =
+            (m_pending.size() < kUtf8Mark.size() && kUtf8Mark.starts_with(m_pending)) ||
+            (m_pending.size() < 2 &&
+             (kUtf16LeMark.starts_with(m_pending) || kUtf16BeMark.starts_with(m_pending)));
+        if (couldBeMark) return {};
+        std::string start = std::move(m_pending);
+        m_pending.clear();
+        std::string_view rest = start;
+        if (rest.starts_with(kUtf8Mark)) {
+            m_form = Form::Utf8;
+            rest.remove_prefix(kUtf8Mark.size());
+        } else if (rest.starts_with(kUtf16LeMark) || rest.starts_with(kUtf16BeMark)) {
+            m_form = rest.starts_with(kUtf16LeMark) ? Form::Utf16Le : Form::Utf16Be;
+            rest.remove_prefix(2);
+        } else {
+            m_form = Form::Utf8;
+        }
+        if (m_form == Form::Utf8) {
+            m_out.assign(rest);
+            return m_out;
+        }
+        m_out.clear();
+        DecodeUtf16(rest);
+        return m_out;
+    }
+    m_out.clear();
+    DecodeUtf16(piece);
+    return m_out;
+}
+
+std::string_view TextStreamDecoder::Finish() {
+    m_out.clear();
+    if (m_form == Form::Unknown) {
+        m_out = std::move(m_pending);
+        m_form = Form::Utf8;
+    } else if (IsUtf16() && (!m_pending.empty() || m_highSurrogate != 0)) {
+        m_undecodable = true;
+    }
+    m_pending.clear();
+    return m_out;
+}
+
+void TextStreamDecoder::DecodeUtf16(std::string_view bytes) {
+    m_out.reserve(m_out.size() + bytes.size() + bytes.size() / 2);
+    const bool little = m_form == Form::Utf16Le;
+    auto unit = [little](unsigned char first, unsigned char second) {
+        return static_cast<char16_t>(little ? (second << 8) | first : (first << 8) | second);
+    };
+    auto take = [this](char16_t u) {
+        if (u >= 0xD800 && u <= 0xDBFF) {
+            if (m_highSurrogate != 0) m_undecodable = true;
+            m_highSurrogate = u;
+            return;
+        }
+        if (u >= 0xDC00 && u <= 0xDFFF) {
+            if (m_highSurrogate == 0) {
+                m_undecodable = true;
+                return;
+            }
+            AppendCodePoint(m_out, 0x10000 +
+                                       ((static_cast<char32_t>(m_highSurrogate) - 0xD800) << 10) +
+                                       (static_cast<char32_t>(u) - 0xDC00));
+            m_highSurrogate = 0;
+            return;
+        }
+        if (m_highSurrogate != 0) {
+            m_undecodable = true;
+            m_highSurrogate = 0;
+        }
+        AppendUtf8(m_out, u);
+    };
+    size_t i = 0;
+    if (!m_pending.empty() && !bytes.empty()) {
+        take(unit(static_cast<unsigned char>(m_pending[0]), static_cast<unsigned char>(bytes[0])));
+        m_pending.clear();
+        i = 1;
+    }
+    for (; i + 1 < bytes.size(); i += 2)
+        take(unit(static_cast<unsigned char>(bytes[i]), static_cast<unsigned char>(bytes[i + 1])));
+    if (i < bytes.size()) m_pending.assign(1, bytes[i]);
+}

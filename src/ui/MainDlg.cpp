@@ -30,7 +30,7 @@ void CMainDlg::DoDataExchange(CDataExchange* pDX) {
 }
 
 std::span<const MessageMapEntry<CMainDlg>> CMainDlg::MessageMap() {
-    static const std::array<MessageMapEntry<CMainDlg>, 14> map{
+    static const std::array<MessageMapEntry<CMainDlg>, 15> map{
         ON_WM_SYSCOMMAND(&CMainDlg::OnSysCommand),
         ON_MESSAGE_VOID(WM_PAINT, &CMainDlg::OnPaint),
         ON_WM_QUERYDRAGICON(&CMainDlg::OnQueryDragIcon),
@@ -42,6 +42,7 @@ std::span<const MessageMapEntry<CMainDlg>> CMainDlg::MessageMap() {
         ON_BN_CLICKED(IDC_BUTTON_SELECT, &CMainDlg::OnButtonSelect),
         ON_MESSAGE_VOID(WM_DESTROY, &CMainDlg::OnDestroy),
         ON_MESSAGE_VOID(WM_SIZE, &CMainDlg::OnSize),
+        ON_MESSAGE_VOID(WM_SHOWWINDOW, &CMainDlg::OnWindowShown),
         ON_NOTIFY(NM_CLICK, IDC_LIST, &CMainDlg::OnClickList),
         ON_BN_CLICKED(IDC_BUTTON_LIST, &CMainDlg::OnButtonList),
         ON_NOTIFY(LVN_COLUMNCLICK, IDC_LIST, &CMainDlg::OnColumnClick),
@@ -106,6 +107,14 @@ void CMainDlg::OnButtonHelp() {
     UpdateData(TRUE);
     ShellExecute(nullptr, "open", kHomePage, nullptr, nullptr, SW_HIDE);
     UpdateData(FALSE);
+}
+
+// What the load found is told once the user can see the window it is about.
+void CMainDlg::OnWindowShown() {
+    std::vector<CString> notices = std::move(m_pendingNotices);
+    m_pendingNotices.clear();
+    for (const CString& notice : notices)
+        MessageBox(notice, "Halvenor", MB_OK | MB_ICONEXCLAMATION);
 }
 
 void CMainDlg::OnDestroy() {

@@ -9,12 +9,14 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "afx/ComboBox.h"
 #include "afx/DataExchange.h"
 #include "afx/Dialog.h"
 #include "afx/ListCtrl.h"
 #include "afx/MessageMap.h"
+#include "storage/FileKeeping.h"
 #include "ui/ResourceIds.h"
 
 class CMainDlg : public CDialog {
@@ -68,6 +70,14 @@ public:
     void LoadDataFile();
     void AddLoadedEntry();
     void SaveDataFile();
+    // The data file's reader and writer on text in memory: loads the
+    // entries text holds (true when it took all of it in), and gives the
+    // bytes a save would write.
+    bool LoadDataText(std::string_view text);
+    std::string DataFileText();
+    // Takes the data file now on disk for the one loaded: the next save
+    // replaces it without keeping it aside.
+    void RememberDataFileOnDisk();
 
     // Report.
     void GenerateReport();
@@ -90,6 +100,7 @@ protected:
     void OnButtonList();
     void OnDestroy();
     void OnSize();
+    void OnWindowShown();
     void OnClickList(NMHDR* pNMHDR, LRESULT* pResult);
     void OnColumnClick(NMHDR* pNMHDR, LRESULT* pResult);
 
@@ -100,6 +111,25 @@ private:
     // Adds the Status, then the Item text to its drop list when missing.
     void AddToDropLists();
     void HandleDataFileLine(std::string_view line);
+    // Loads the lines readLines hands on; returns the entries added.
+    template <class ReadLines>
+    int LoadEntries(ReadLines&& readLines);
+    template <class Sink>
+    void WriteList(Sink& file);
+    // After a load: whether the file was taken in whole; if not, it is kept
+    // beside itself and the user told.
+    void CheckLoadTookFileWhole(bool read, const struct LineReadReport& report, int entries);
+    // A list that could not be saved goes to the recovery folder.
+    void SaveToRecoveryFile();
+    CString FileNameStampNow() const;
+
+    // What the data file was when loaded, whether a save may replace it,
+    // and the lock that tells another window this list is open here.
+    FileIdentity m_loadedFile;
+    bool m_bKeepFileOnDisk = false;
+    FolderLock m_folderLock;
+    // Boxes to show once the window is up.
+    std::vector<CString> m_pendingNotices;
 
     // While the data file loads, the texts for the drop lists are gathered
     // here and join them in one step at the end, and the columns are fitted

@@ -45,8 +45,10 @@ public:
     }
 
     int OnRun() override {
-        if (CWinApp* app = AfxGetApp()) app->InitInstance();
-        return 0;
+        CWinApp* app = AfxGetApp();
+        if (app == nullptr) return 0;
+        app->InitInstance();
+        return app->GetExitCode();
     }
 
     int OnExit() override {

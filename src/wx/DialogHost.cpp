@@ -1,5 +1,7 @@
 #include "DialogHost.h"
 
+#include <wx/event.h>
+
 #include "HostedDialog.h"
 #include "Services.h"
 
@@ -14,6 +16,14 @@ DialogHost::~DialogHost() {
 int DialogHost::RunModal(CDialog& dialog) {
     wxWindow* parent = m_running.empty() ? nullptr : m_running.back();
     HostedDialog window(parent, dialog);
+    // The dialog hears once that its window is up, from the main loop
+    // (showing a modal dialog initialises it just before its loop starts).
+    window.Bind(wxEVT_INIT_DIALOG, [&window, &dialog](wxInitDialogEvent& event) {
+        event.Skip();
+        window.CallAfter([&dialog]() {
+            if (!dialog.HasEnded() && dialog.IsWindow()) dialog.SendMessage(WM_SHOWWINDOW, TRUE);
+        });
+    });
     m_running.push_back(&window);
     const int result = window.Run();
     m_running.pop_back();

@@ -19,8 +19,10 @@ public:
     unsigned int GetColumnCount() const override { return 1; }
     wxString GetColumnType(unsigned int) const override { return "string"; }
     void GetValueByRow(wxVariant& variant, unsigned int row, unsigned int) const override {
-        variant =
-            m_combo != nullptr ? FromCore(m_combo->GetLBText(static_cast<int>(row))) : wxString();
+        variant = m_combo != nullptr
+                      ? FromCore(DisplayText(m_combo->GetLBText(static_cast<int>(row)),
+                                             kCellDisplayChars))
+                      : wxString();
     }
     bool SetValueByRow(const wxVariant&, unsigned int, unsigned int) override { return false; }
 

@@ -16,9 +16,10 @@ public:
     }
     wxString GetColumnType(unsigned int) const override { return "string"; }
     void GetValueByRow(wxVariant& variant, unsigned int row, unsigned int col) const override {
-        variant = m_list != nullptr
-                      ? FromCore(m_list->ItemText(static_cast<int>(row), static_cast<int>(col)))
-                      : wxString();
+        variant = m_list != nullptr ? FromCore(DisplayText(m_list->ItemText(static_cast<int>(row),
+                                                                            static_cast<int>(col)),
+                                                           kCellDisplayChars))
+                                    : wxString();
     }
     bool SetValueByRow(const wxVariant&, unsigned int, unsigned int) override { return false; }
 

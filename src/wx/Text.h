@@ -3,6 +3,7 @@
 
 #include <wx/string.h>
 
+#include "afx/DisplayText.h"
 #include "afx/Types.h"
 
 // The core's bytes as toolkit text. Bytes that are not valid UTF-8 each

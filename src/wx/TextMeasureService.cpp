@@ -136,6 +136,7 @@ char32_t NextCodePoint(const CString& text, std::size_t& i) {
 }  // namespace
 
 int TextMeasureService::CellWidth(const CString& text) const {
+    if (text.size() > kCellDisplayChars) return CellWidth(DisplayText(text, kCellDisplayChars));
     Probe& p = probe();
     long units = 0;
     bool simple = true;

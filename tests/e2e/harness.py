@@ -101,7 +101,7 @@ def descendants(root):
 class Program:
     """One run of the program in a fresh working directory."""
 
-    def __init__(self, workdir=None, files=None, environment=None):
+    def __init__(self, workdir=None, files=None, env=None, stderr=None):
         self.workdir = workdir or tempfile.mkdtemp(prefix="halvenor-e2e-")
         for name, data in (files or {}).items():
             with open(os.path.join(self.workdir, name), "wb") as f:
@@ -113,13 +113,12 @@ class Program:
         with open(fake, "w") as f:
             f.write('#!/bin/sh\nprintf "%s\\n" "$*" >> "$HALVENOR_OPEN_LOG"\n')
         os.chmod(fake, 0o755)
-        env = dict(os.environ)
+        env = dict(os.environ, **(env or {}))
         env["PATH"] = self.bin + os.pathsep + env.get("PATH", "")
         env["HALVENOR_OPEN_LOG"] = self.open_log
         env.pop("NO_AT_BRIDGE", None)
-        env.update(environment or {})
         self.process = subprocess.Popen([PROGRAM], cwd=self.workdir, env=env,
-                                        stdin=subprocess.DEVNULL)
+                                        stdin=subprocess.DEVNULL, stderr=stderr)
         self.app = wait_for("the program on the accessibility bus", self._find_app)
         self.main = self.window("Halvenor")
 

@@ -108,7 +108,7 @@ class WindowTest(harness.ProgramTest):
         self.assertEqual(p.rows(), ROWS)
 
     def test_with_large_text_every_field_is_as_tall_as_its_text_and_rows_line_up(self):
-        p = self.start(environment={"GDK_DPI_SCALE": "1.5"})
+        p = self.start(env={"GDK_DPI_SCALE": "1.5"})
         p.type_into("Cost:", "gjpqy")
 
         def height(acc):

@@ -144,6 +144,7 @@ TEST_F(CrashSafetyTest, KilledAtAnyMomentOfASaveTheFileIsWholeOldOrWholeNew) {
         ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
         newBytes = ReadWhole("hv.dat");
         WriteBytes("hv.dat", oldBytes);
+        dlg->RememberDataFileOnDisk();
     }
     ASSERT_GT(newBytes.size(), 2 * oldBytes.size());
     std::sort(watched.begin(), watched.end(),
@@ -193,6 +194,7 @@ TEST_F(CrashSafetyTest, KilledAtAnyMomentOfASaveTheFileIsWholeOldOrWholeNew) {
             ++leftovers;
         }
         WriteBytes("hv.dat", oldBytes);
+        dlg->RememberDataFileOnDisk();
     }
     std::cout << "save of " << newBytes.size() << " bytes: temporary file after "
               << save.temporary * 1000 << " ms, hv.dat replaced after " << save.replaced * 1000

@@ -57,13 +57,18 @@ TEST_P(FileSizeLimitTest, SaveBeyondTheLimitGivesTheBoxAndKeepsTheOldFile) {
     std::unique_ptr<CMainDlg> dlg =
         storage_test::OpenGeneratedTable(2000, 5, kOldBytes, &tableBytes);
     const std::size_t limit = GetParam().limit(tableBytes.size());
-    if (!GetParam().fits) fake.boxes.Expect("Save to File", "Error Writing File", MB_OK, IDOK);
+    if (!GetParam().fits) {
+        // The limit holds for the recovery file too.
+        fake.boxes.Expect("Save to File", "Error Writing File", MB_OK, IDOK);
+        fake.boxes.Expect("Halvenor could not save hv.dat, nor keep the list anywhere else.",
+                          "Halvenor", MB_OK | MB_ICONEXCLAMATION, IDOK);
+    }
     {
         const ScopedFileSizeLimit limited(limit);
         dlg->DestroyDialog();  // saves
     }
     fake.boxes.VerifyAllShown();
-    EXPECT_EQ(fake.boxes.Shown().size(), GetParam().fits ? 0u : 1u);
+    EXPECT_EQ(fake.boxes.Shown().size(), GetParam().fits ? 0u : 2u);
     EXPECT_EQ(ReadBytes("hv.dat"), GetParam().fits ? tableBytes : kOldBytes);
     EXPECT_TRUE(storage_test::OtherFiles().empty()) << "a temporary file was left behind";
 }
@@ -114,6 +119,7 @@ private:
 };
 
 TEST(FullDiskTest, SaveThatDoesNotFitGivesTheBoxAndKeepsTheOldFile) {
+    const ScopedWorkDir workDir;  // for its data folder
     FakePlatform fake;
     const ScopedSmallDisk disk(256 * 1024);
     if (!disk.Mounted()) GTEST_SKIP() << "cannot mount a memory disk here: " << disk.Refusal();
@@ -127,10 +133,20 @@ TEST(FullDiskTest, SaveThatDoesNotFitGivesTheBoxAndKeepsTheOldFile) {
     struct statvfs before {};
     statvfs(".", &before);
 
-    fake.boxes.Expect("Save to File", "Error Writing File", MB_OK, IDOK);
+    const std::string recovery = workDir.RecoveryFile(1, disk.Path());
+    ExpectFailedSaveBoxes(fake.boxes, recovery);
+    const auto rows = static_cast<std::size_t>(dlg->m_list.GetItemCount());
     dlg->DestroyDialog();  // saves
     fake.boxes.VerifyAllShown();
     EXPECT_EQ(ReadBytes("hv.dat"), kOldBytes);
+    auto entries = [](const std::string& bytes) {
+        std::size_t count = 0;
+        for (auto at = bytes.find("ITEM="); at != std::string::npos;
+             at = bytes.find("ITEM=", at + 1))
+            ++count;
+        return count;
+    };
+    EXPECT_EQ(entries(ReadBytes(recovery)), rows) << "the list is kept in the recovery file";
     EXPECT_TRUE(storage_test::OtherFiles().empty()) << "a temporary file was left behind";
     struct statvfs after {};
     statvfs(".", &after);

@@ -27,6 +27,7 @@ inline std::unique_ptr<CMainDlg> OpenGeneratedTable(std::size_t rows, std::uint3
     dlg->SetControlClientSize(IDC_LIST, 600, 150);
     dlg->InitDialog();
     WriteBytes("hv.dat", oldBytes);
+    dlg->RememberDataFileOnDisk();
     if (tableBytes) *tableBytes = text;
     return dlg;
 }

@@ -163,8 +163,12 @@ TEST_F(DataFileTest, ReadOnlyFileOrFolderGivesTheBoxAndKeepsTheFile) {
         Load(kTwoEntryFile);
         AddEntry(MakeEntry("new"));
         chmod(folder ? "." : "hv.dat", folder ? 0555 : 0444);
-        fake.boxes.Expect("Save to File", "Error Writing File", MB_OK, IDOK);
+        // The list the save could not keep in its folder goes to the user's
+        // data folder.
+        const std::string recovery = workDir.RecoveryFile(folder ? 2 : 1);
+        ExpectFailedSaveBoxes(fake.boxes, recovery);
         Close();
+        EXPECT_NE(ReadBytes(recovery).find("ITEM=new"), std::string::npos);
         fake.boxes.VerifyAllShown();
         chmod(folder ? "." : "hv.dat", folder ? 0755 : 0644);
         EXPECT_EQ(ReadBytes("hv.dat"), kTwoEntryFile);

@@ -27,6 +27,7 @@ void FakeMessageBoxes::VerifyAllShown() {
 int FakeDialogHost::RunModal(CDialog& dialog) {
     m_runs.push_back(dialog.GetTemplateId());
     dialog.InitDialog();
+    dialog.SendMessage(WM_SHOWWINDOW, TRUE);
     auto script = m_scripts.find(dialog.GetTemplateId());
     if (script == m_scripts.end())
         ADD_FAILURE() << "dialog " << dialog.GetTemplateId() << " opened without a script";

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 ScopedWorkDir::ScopedWorkDir() : m_previous(std::filesystem::current_path()) {
@@ -13,21 +14,50 @@ ScopedWorkDir::ScopedWorkDir() : m_previous(std::filesystem::current_path()) {
     std::string pattern = (base / "halvenor-test-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
     m_dir = pattern;
+    std::string dataPattern = (base / "halvenor-data-XXXXXX").string();
+    if (mkdtemp(dataPattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    m_dataHome = dataPattern;
+    if (const char* previous = std::getenv("XDG_DATA_HOME")) {
+        m_hadDataHome = true;
+        m_previousDataHome = previous;
+    }
+    setenv("XDG_DATA_HOME", m_dataHome.c_str(), 1);
     std::filesystem::current_path(m_dir);
 }
 
 ScopedWorkDir::~ScopedWorkDir() {
     std::error_code ignored;
     std::filesystem::current_path(m_previous, ignored);
-    std::filesystem::permissions(m_dir, std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::add, ignored);
-    std::filesystem::remove_all(m_dir, ignored);
+    for (const auto& dir : {m_dir, m_dataHome}) {
+        std::filesystem::permissions(dir, std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::add, ignored);
+        std::filesystem::remove_all(dir, ignored);
+    }
+    if (m_hadDataHome)
+        setenv("XDG_DATA_HOME", m_previousDataHome.c_str(), 1);
+    else
+        unsetenv("XDG_DATA_HOME");
+}
+
+std::string ScopedWorkDir::RecoveryFile(int n, const std::filesystem::path& folder) const {
+    std::string from = folder.empty() ? m_dir.string() : folder.string();
+    std::replace(from.begin(), from.end(), '/', '-');
+    from.erase(0, from.find_first_not_of('-'));
+    const std::string stamp = "2026-12-11T14-30-05" + (n > 1 ? "-" + std::to_string(n) : "");
+    return (m_dataHome / "halvenor" / "recovered" / (stamp + "_" + from + ".hv.dat")).string();
+}
+
+void ExpectFailedSaveBoxes(FakeMessageBoxes& boxes, const std::string& recoveryFile) {
+    boxes.Expect("Save to File", "Error Writing File", MB_OK, IDOK);
+    boxes.Expect("Halvenor could not save hv.dat. The list was kept in " + recoveryFile + ".",
+                 "Halvenor", MB_OK | MB_ICONEXCLAMATION, IDOK);
 }
 
 void MainDlgHarness::Open() {
     dlg = std::make_unique<CMainDlg>();
     dlg->SetControlClientSize(IDC_LIST, 600, 150);
     dlg->InitDialog();
+    dlg->SendMessage(WM_SHOWWINDOW, TRUE);  // as the host does once the window is up
 }
 
 void MainDlgHarness::Close() {

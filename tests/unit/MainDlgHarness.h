@@ -13,7 +13,8 @@
 using Entry = std::array<CString, 8>;  // Item, Status, Cost, Date, Supplier,
                                        // Supplier Contact, Supplier Detail, Notes
 
-// Runs the test in a fresh empty working directory of its own.
+// Runs the test in a fresh empty working directory of its own, with a
+// fresh user data folder ($XDG_DATA_HOME) beside it.
 class ScopedWorkDir {
 public:
     ScopedWorkDir();
@@ -21,11 +22,22 @@ public:
     ScopedWorkDir(const ScopedWorkDir&) = delete;
     ScopedWorkDir& operator=(const ScopedWorkDir&) = delete;
     const std::filesystem::path& Path() const { return m_dir; }
+    const std::filesystem::path& DataHome() const { return m_dataHome; }
+    // The file a failed save of this folder's list (or another folder's)
+    // goes to at the fake clock's time; the nth one at that time when
+    // several are.
+    std::string RecoveryFile(int n = 1, const std::filesystem::path& folder = {}) const;
 
 private:
     std::filesystem::path m_previous;
     std::filesystem::path m_dir;
+    std::filesystem::path m_dataHome;
+    std::string m_previousDataHome;
+    bool m_hadDataHome = false;
 };
+
+// The boxes of a save that failed and whose list went to recoveryFile.
+void ExpectFailedSaveBoxes(FakeMessageBoxes& boxes, const std::string& recoveryFile);
 
 class MainDlgHarness : public ::testing::Test {
 protected:

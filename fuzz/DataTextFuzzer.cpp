@@ -1,0 +1,71 @@
+// Fuzzes the reader and the writer of hv.dat in memory: the input is read
+// as the data file's text, and what a save would write is read again. No
+// file is written and nothing is flushed, so the time goes to the reader
+// and the writer. What must hold for any input:
+//  - no crash, no memory error, no undefined behaviour, no message box;
+//  - the rows pass the checks of CheckedRows, and every entry the input
+//    holds is one of them;
+//  - what a save writes is taken in whole and gives the same rows, and
+//    writing those again gives the same bytes.
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "FuzzChecks.h"
+#include "HeadlessPlatform.h"
+
+using fuzz_checks::Check;
+using fuzz_checks::Fail;
+
+namespace {
+
+// A dialog over the empty data file of the working folder.
+std::unique_ptr<CMainDlg> OpenEmpty() {
+    auto dlg = std::make_unique<CMainDlg>();
+    dlg->SetControlClientSize(IDC_LIST, 600, 150);
+    dlg->InitDialog();
+    return dlg;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    const std::filesystem::path base = std::filesystem::is_directory("/dev/shm")
+                                           ? std::filesystem::path("/dev/shm")
+                                           : std::filesystem::temp_directory_path();
+    static std::string folder = (base / "halvenor-fuzz-XXXXXX").string();
+    if (mkdtemp(folder.data()) == nullptr || chdir(folder.c_str()) != 0) Fail("no working folder");
+    std::atexit([] {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    });
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static halvenor_support::HeadlessPlatform platform(
+        [](const CString& text, const CString& caption, UINT) -> int {
+            std::fprintf(stderr, "message box \"%s\" captioned \"%s\"\n", text.c_str(),
+                         caption.c_str());
+            Fail("a message box was shown");
+        });
+    const std::string_view input(reinterpret_cast<const char*>(data), size);
+
+    // The dialogs are never destroyed as windows: that would save.
+    auto dlg = OpenEmpty();
+    dlg->LoadDataText(input);
+    const auto loaded = fuzz_checks::CheckedRows(*dlg);
+    if (const auto entries = fuzz_checks::EntriesIn(input))
+        Check(loaded.size() == *entries, "an entry of the input is not in the table");
+    const std::string saved = dlg->DataFileText();
+
+    auto again = OpenEmpty();
+    Check(again->LoadDataText(saved), "what a save writes is not taken in whole");
+    Check(fuzz_checks::CheckedRows(*again) == loaded,
+          "reading the saved text gives other rows than the first read");
+    Check(again->DataFileText() == saved, "writing the same rows again gives other bytes");
+    return 0;
+}
