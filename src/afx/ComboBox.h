@@ -92,6 +92,11 @@ private:
             return c != 0 ? c < 0 : sequence < other.sequence;
         }
     };
+    // libstdc++'s order-statistics tree: a sorted list whose lines are
+    // found by index as well as by text, both in O(log n), which no
+    // standard container offers. It stands in this header because the
+    // lines are a member; the program is built with GCC or clang on
+    // libstdc++ only, and nothing outside this class names the type.
     using Lines = __gnu_pbds::tree<Key, std::string, std::less<Key>, __gnu_pbds::rb_tree_tag,
                                    __gnu_pbds::tree_order_statistics_node_update>;
     using Entry = std::pair<Key, std::string>;

@@ -132,6 +132,7 @@ TEST_F(WidgetTest, RowsTheCoreInsertsChangesAndDeletesShowInTheView) {
 
 std::vector<CString> Items(const std::vector<ListRow>& rows) {
     std::vector<CString> items;
+    items.reserve(rows.size());
     for (const ListRow& row : rows) items.push_back(row.item);
     return items;
 }
