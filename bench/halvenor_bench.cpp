@@ -30,8 +30,6 @@
 #include "storage/SafeFile.h"
 #include "ui/MainDlg.h"
 
-extern char** environ;
-
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -55,6 +53,7 @@ void WriteFile(const std::string& path, const std::string& bytes) {
 // or a negative value when it could not run or failed.
 double TimeProgram(const std::vector<std::string>& args) {
     std::vector<char*> argv;
+    argv.reserve(args.size() + 1);
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
@@ -254,8 +253,10 @@ int main(int argc, char** argv) {
     for (int run = 0; run < runs; ++run)
         for (std::size_t s = 0; s < kSortColumns.size(); ++s) {
             const std::string key = std::to_string(kSortColumns[s] + 1);
-            gnuSort[s].push_back(TimeProgram(
-                {"env", "LC_ALL=C", "sort", "-s", "-t\t", "-k" + key + "," + key, "rows.tsv"}));
+            std::string field = "-k";
+            field.append(key).append(",").append(key);
+            gnuSort[s].push_back(
+                TimeProgram({"env", "LC_ALL=C", "sort", "-s", "-t\t", field, "rows.tsv"}));
         }
 
     const double catTime = Median(cat);

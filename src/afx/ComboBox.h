@@ -102,6 +102,11 @@ private:
             return c != 0 ? c < 0 : sequence < other.sequence;
         }
     };
+    // libstdc++'s order-statistics tree holds the lines added one by one: a
+    // sorted list whose lines are found by index as well as by text, both in
+    // O(log n), which no standard container offers. It stands in this header
+    // because it is a member; the program is built with GCC or clang on
+    // libstdc++ only, and nothing outside this class names the type.
     using Tree = __gnu_pbds::tree<Key, std::string, std::less<Key>, __gnu_pbds::rb_tree_tag,
                                   __gnu_pbds::tree_order_statistics_node_update>;
     // A line of the flat part: its folded text, then its own text of the

@@ -9,7 +9,8 @@
 // gets the rows as they are, and the name.
 #pragma once
 
-typedef struct _GtkWidget GtkWidget;
+// GTK's own declaration, so that the header needs no GTK header.
+typedef struct _GtkWidget GtkWidget;  // NOLINT(bugprone-reserved-identifier)
 
 // The accessible object of widget takes name whenever it is created, now or
 // later.

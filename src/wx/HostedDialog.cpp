@@ -304,6 +304,10 @@ void HostedDialog::CancelIfIdle() {
     Deliver([](CDialog& d) { d.SendCommand(IDCANCEL); });
 }
 
+wxWindow* HostedDialog::Widget(int id) const {
+    return m_controls != nullptr ? m_controls->Window(id) : nullptr;
+}
+
 void HostedDialog::Deliver(const std::function<void(CDialog&)>& send) {
     // One message at a time; a dialog that has ended takes none.
     if (m_delivering > 0 || m_dialog.HasEnded() || !m_dialog.IsWindow()) return;

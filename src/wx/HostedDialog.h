@@ -30,6 +30,11 @@ public:
     // handled (then the host cancels it once that has returned).
     void CancelIfIdle();
 
+    // The widget that shows the control with that id, or none. The
+    // in-process tests reach the widgets through it, to act on them as the
+    // user would and to see what they show.
+    wxWindow* Widget(int id) const;
+
 private:
     struct Binding {
         int id = -1;

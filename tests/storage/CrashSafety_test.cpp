@@ -9,13 +9,13 @@
 // kill can break is the order of the file operations, not the flushing,
 // and on a memory disk the save's time goes to building and writing the
 // bytes, which is where the kills should land.
-#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -164,7 +164,8 @@ TEST_F(CrashSafetyTest, KilledAtAnyMomentOfASaveTheFileIsWholeOldOrWholeNew) {
     std::uniform_real_distribution<double> within(0.0, 1.0);
     int keptOld = 0, gotNew = 0, finishedFirst = 0, leftovers = 0;
     for (int k = 0; k < kKills; ++k) {
-        const double slice = (k / 2 + within(random)) / (kKills / 2);
+        const int pair = k / 2;
+        const double slice = (pair + within(random)) / (kKills / 2.0);
         const double delay =
             k % 2 == 0 ? slice * 1.2 * save.replaced : windowStart + slice * windowLength;
         SavingChild child(*dlg, fake.boxes);

@@ -121,7 +121,7 @@ private:
 TEST(FullDiskTest, SaveThatDoesNotFitGivesTheBoxAndKeepsTheOldFile) {
     const ScopedWorkDir workDir;  // for its data folder
     FakePlatform fake;
-    const ScopedSmallDisk disk(256 * 1024);
+    const ScopedSmallDisk disk(std::size_t{256} * 1024);
     if (!disk.Mounted()) GTEST_SKIP() << "cannot mount a memory disk here: " << disk.Refusal();
     const auto previous = std::filesystem::current_path();
     std::filesystem::current_path(disk.Path());

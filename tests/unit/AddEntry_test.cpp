@@ -47,7 +47,7 @@ TEST_F(AddEntryTest, DuplicateQuestionDependsOnExactItemAndSupplier) {
     struct Case {
         Entry existing;
         Entry added;
-        bool asks;
+        bool asks = false;
     };
     const Case cases[] = {
         {MakeEntry("Flowers"), MakeEntry("Flowers"), true},
@@ -109,8 +109,8 @@ public:
     void OnRowInserted(int row) override { events.push_back("inserted " + std::to_string(row)); }
     void OnRowDeleted(int row) override { events.push_back("deleted " + std::to_string(row)); }
     void OnRowChanged(int) override {}
-    void OnRowsReordered(const std::vector<int>&) override { events.push_back("all rows"); }
-    void OnInvalidated() override { events.push_back("invalidated"); }
+    void OnRowsReordered(const std::vector<int>&) override { events.emplace_back("all rows"); }
+    void OnInvalidated() override { events.emplace_back("invalidated"); }
     void OnColumnsChanged() override {}
     void OnRedrawChanged(bool) override {}
     std::vector<std::string> events;

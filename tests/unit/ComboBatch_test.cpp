@@ -14,6 +14,7 @@ namespace {
 
 std::vector<CString> Lines(const CComboBox& combo) {
     std::vector<CString> lines;
+    lines.reserve(static_cast<std::size_t>(combo.GetCount()));
     for (int i = 0; i < combo.GetCount(); ++i) lines.push_back(combo.GetLBText(i));
     return lines;
 }
@@ -117,6 +118,7 @@ TEST(ComboLineBatchTest, KeepsTheFirstSpellingOfTextsEqualIgnoringCase) {
 TEST(ComboLineBatchTest, GrowsPastManyTexts) {
     CComboLineBatch batch;
     std::vector<CString> expected;
+    expected.reserve(5000);
     for (int i = 0; i < 5000; ++i) expected.push_back("Line " + std::to_string(i));
     for (const CString& text : expected) batch.Add(text);
     for (int i = 0; i < 5000; ++i) batch.Add("LINE " + std::to_string(i));
@@ -131,7 +133,7 @@ TEST(ComboLineBatchTest, GrowsPastManyTexts) {
 class RecordingComboObserver : public IComboObserver {
 public:
     void OnLineInserted(int index) override { calls.push_back("insert " + std::to_string(index)); }
-    void OnLinesReset() override { calls.push_back("reset"); }
+    void OnLinesReset() override { calls.emplace_back("reset"); }
     std::vector<std::string> calls;
 };
 

@@ -126,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(DataFileTest, TenMegabyteLineLoadsWhole) {
-    const std::string longValue(10 * 1024 * 1024, 'v');
+    const std::string longValue(std::size_t{10} * 1024 * 1024, 'v');
     Load("ITEM=a\nNOTES=" + longValue + "\n");
     ASSERT_EQ(Rows().size(), 1u);
     EXPECT_EQ(Rows()[0][7], longValue);
@@ -216,6 +216,7 @@ TEST_F(DataFileTest, LoadingShowsWhatAddingEachEntryShows) {
     const std::vector<CString> itemList = DropList(dlg->m_cbItem);
     const std::vector<CString> statusList = DropList(dlg->m_cbStatus);
     std::vector<int> widths;
+    widths.reserve(8);
     for (int c = 0; c < 8; ++c) widths.push_back(dlg->m_list.GetColumnWidth(c));
     Close();
 

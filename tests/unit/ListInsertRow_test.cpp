@@ -13,10 +13,10 @@ public:
     void OnRowInserted(int row) override { calls.push_back("insert " + std::to_string(row)); }
     void OnRowDeleted(int row) override { calls.push_back("delete " + std::to_string(row)); }
     void OnRowChanged(int row) override { calls.push_back("change " + std::to_string(row)); }
-    void OnRowsReordered(const std::vector<int>&) override { calls.push_back("reorder"); }
-    void OnInvalidated() override { calls.push_back("invalidate"); }
-    void OnColumnsChanged() override { calls.push_back("columns"); }
-    void OnRedrawChanged(bool) override { calls.push_back("redraw"); }
+    void OnRowsReordered(const std::vector<int>&) override { calls.emplace_back("reorder"); }
+    void OnInvalidated() override { calls.emplace_back("invalidate"); }
+    void OnColumnsChanged() override { calls.emplace_back("columns"); }
+    void OnRedrawChanged(bool) override { calls.emplace_back("redraw"); }
     std::vector<std::string> calls;
 };
 

@@ -117,6 +117,7 @@ std::vector<Entry> MainDlgHarness::Rows() const {
 
 std::vector<CString> MainDlgHarness::DropList(const CComboBox& combo) const {
     std::vector<CString> lines;
+    lines.reserve(static_cast<std::size_t>(combo.GetCount()));
     for (int i = 0; i < combo.GetCount(); ++i) lines.push_back(combo.GetLBText(i));
     return lines;
 }

@@ -148,6 +148,8 @@ TEST_F(MainDlgTest, MinimisedIconIsCentredWithTheOddPixelLeftAndTop) {
     EXPECT_EQ(ops[1].x, 35);
     EXPECT_EQ(ops[1].y, 34);
     EXPECT_EQ(ops[1].icon, dlg->m_hIcon);
+    // The message's result carries the icon handle, as the framework has it.
+    // NOLINTNEXTLINE(performance-no-int-to-ptr)
     EXPECT_EQ(reinterpret_cast<HICON>(dlg->SendMessage(WM_QUERYDRAGICON)), dlg->m_hIcon);
 }
 

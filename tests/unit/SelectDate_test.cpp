@@ -7,7 +7,7 @@ namespace {
 class SelectDateTest : public MainDlgHarness {
 protected:
     // Opens the dialog; the script plays the user's part in it.
-    CString Select(std::function<void(CDateSelectDlg&)> user) {
+    CString Select(const std::function<void(CDateSelectDlg&)>& user) {
         fake.host.OnDialog(IDD_DATE_SELECT,
                            [user](CDialog& d) { user(dynamic_cast<CDateSelectDlg&>(d)); });
         Click(IDC_BUTTON_SELECT);
@@ -34,7 +34,7 @@ TEST_F(SelectDateTest, ReturnOrEscapeAtOnceGiveToday) {
 TEST_F(SelectDateTest, TheChosenDayBecomesTheDateText) {
     struct Case {
         SYSTEMTIME day;
-        const char* text;
+        const char* text = nullptr;
     };
     const Case cases[] = {
         {{2004, 3, 5}, "2004-03-05"},  {{2004, 11, 25}, "2004-11-25"},

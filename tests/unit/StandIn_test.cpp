@@ -111,6 +111,7 @@ TEST(ComboBoxTest, KeepsLinesSortedIgnoringCase) {
     CComboBox combo;
     for (const char* t : {"pears", "Apples", "banana", "apple"}) combo.AddString(t);
     std::vector<CString> lines;
+    lines.reserve(static_cast<std::size_t>(combo.GetCount()));
     for (int i = 0; i < combo.GetCount(); ++i) lines.push_back(combo.GetLBText(i));
     EXPECT_EQ(lines, (std::vector<CString>{"apple", "Apples", "banana", "pears"}));
 }
@@ -158,7 +159,7 @@ TEST(ComboBoxTest, TellsItsViewerTheIndexOfEachNewLineAndOfTheEmptying) {
     struct Recorder : IComboObserver {
         std::vector<std::string> events;
         void OnLineInserted(int index) override { events.push_back(std::to_string(index)); }
-        void OnLinesReset() override { events.push_back("reset"); }
+        void OnLinesReset() override { events.emplace_back("reset"); }
     } viewer;
     CComboBox combo;
     combo.CreateFromTemplate(Control(1, ControlKind::ComboBox));

@@ -35,7 +35,7 @@ private:
 class LineRecorder : public IComboObserver {
 public:
     void OnLineInserted(int index) override { events.push_back(std::to_string(index)); }
-    void OnLinesReset() override { events.push_back("reset"); }
+    void OnLinesReset() override { events.emplace_back("reset"); }
     std::vector<std::string> events;
 };
 

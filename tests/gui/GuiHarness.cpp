@@ -1,0 +1,108 @@
+#include "GuiHarness.h"
+
+#include <gtk/gtk.h>
+#include <wx/app.h>
+#include <wx/button.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include <memory>
+
+#include "DialogHost.h"
+#include "DropListBox.h"
+#include "ui/ResourceIds.h"
+
+int ScriptedHost::RunModal(CDialog& dialog) {
+    m_runs.push_back(dialog.GetTemplateId());
+    auto found = m_scripts.find(dialog.GetTemplateId());
+    Script script = found != m_scripts.end() ? found->second : Script();
+    if (!script) ADD_FAILURE() << "dialog " << dialog.GetTemplateId() << " opened without a script";
+    // The script runs once the dialog's modal loop has started; a dialog
+    // that ended before it showed never runs it.
+    auto running = std::make_shared<bool>(true);
+    wxTheApp->CallAfter([running, script, &dialog]() {
+        if (!*running) return;
+        auto* window = dynamic_cast<HostedDialog*>(DialogHost::FrontWindow());
+        if (window == nullptr) {
+            ADD_FAILURE() << "no dialog in front while dialog " << dialog.GetTemplateId()
+                          << " runs";
+            return;
+        }
+        if (script) script(*window, dialog);
+        if (!dialog.HasEnded()) window->CancelIfIdle();
+    });
+    const int result = m_host.RunModal(dialog);
+    *running = false;
+    return result;
+}
+
+int WidgetTest::RunMainDialog(ScriptedHost::Script script) {
+    gui.host.OnDialog(IDD_MAIN_DIALOG, std::move(script));
+    CMainDlg dialog;
+    return dialog.DoModal();
+}
+
+namespace {
+
+wxTextEntry* TextEntryOf(wxWindow* window) {
+    if (auto* drop = dynamic_cast<DropListBox*>(window)) return drop->Entry();
+    return dynamic_cast<wxTextEntry*>(window);
+}
+
+void SetModifiers(wxKeyEvent& event, int modifiers) {
+    event.SetControlDown((modifiers & wxMOD_CONTROL) != 0);
+    event.SetAltDown((modifiers & wxMOD_ALT) != 0);
+    event.SetShiftDown((modifiers & wxMOD_SHIFT) != 0);
+}
+
+}  // namespace
+
+// As GTK reports a change of an entry's text, which is how typing arrives.
+void Type(const HostedDialog& window, int id, const wxString& text) {
+    wxTextEntry* entry = TextEntryOf(window.Widget(id));
+    ASSERT_NE(entry, nullptr) << "control " << id << " takes no text";
+    entry->SetValue(text);
+}
+
+// As GTK reports a click, through the button's own "clicked" signal.
+void Click(const HostedDialog& window, int id) {
+    auto* button = WidgetOf<wxButton>(window, id);
+    ASSERT_NE(button, nullptr);
+    gtk_button_clicked(GTK_BUTTON(button->GetHandle()));
+}
+
+void PressKey(wxWindow& target, int key, int modifiers) {
+    wxKeyEvent event(wxEVT_CHAR_HOOK);
+    event.m_keyCode = key;
+    SetModifiers(event, modifiers);
+    event.SetEventObject(&target);
+    event.SetId(target.GetId());
+    target.HandleWindowEvent(event);
+}
+
+void KeyDown(wxWindow& target, int key, int modifiers) {
+    wxKeyEvent event(wxEVT_KEY_DOWN);
+    event.m_keyCode = key;
+    SetModifiers(event, modifiers);
+    event.SetEventObject(&target);
+    event.SetId(target.GetId());
+    target.HandleWindowEvent(event);
+}
+
+void Settle() {
+    // Bounded: a widget that kept queueing work would fail the checks that
+    // follow rather than hang the run.
+    for (int round = 0; round < 50 && wxTheApp->HasPendingEvents(); ++round)
+        wxTheApp->ProcessPendingEvents();
+}
+
+wxString Shown(const HostedDialog& window, int id) {
+    wxWindow* widget = window.Widget(id);
+    if (widget == nullptr) {
+        ADD_FAILURE() << "no widget for control " << id;
+        return {};
+    }
+    if (wxTextEntry* entry = TextEntryOf(widget)) return entry->GetValue();
+    if (auto* label = dynamic_cast<wxStaticText*>(widget)) return label->GetLabelText();
+    return widget->GetLabel();
+}
