@@ -63,6 +63,7 @@ private:
 
 std::vector<CString> Lines(const CComboBox& combo) {
     std::vector<CString> lines;
+    lines.reserve(static_cast<std::size_t>(combo.GetCount()));
     for (int i = 0; i < combo.GetCount(); ++i) lines.push_back(combo.GetLBText(i));
     return lines;
 }
