@@ -95,7 +95,8 @@ public:
     void SelectByUser(int nItem);  // a click or a keyboard move onto a row
     void DeselectByUser();         // the highlight goes, the mark stays
 
-    // The header's sort arrow; any change to the rows removes it.
+    // The header's sort arrow: a sort sets it; a row inserted, changed or
+    // deleted takes it away.
     void SetSortArrow(int nCol, SortArrow arrow);
     int GetSortArrowColumn() const { return m_nSortColumn; }
     SortArrow GetSortArrow() const { return m_sortArrow; }

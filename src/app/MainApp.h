@@ -1,4 +1,5 @@
-// The application: starts the platform services and runs the main dialog.
+// The application object: sets up sockets and runs the main dialog modally;
+// the desktop program or the tests install the platform services first.
 #pragma once
 
 #include "afx/WinApp.h"
