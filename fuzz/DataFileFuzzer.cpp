@@ -61,17 +61,7 @@ std::vector<Row> OpenAndClose() {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    // A working folder of its own, memory-backed where possible: every save
-    // flushes to the disk.
-    const std::filesystem::path base = std::filesystem::is_directory("/dev/shm")
-                                           ? std::filesystem::path("/dev/shm")
-                                           : std::filesystem::temp_directory_path();
-    static std::string folder = (base / "halvenor-fuzz-XXXXXX").string();
-    if (mkdtemp(folder.data()) == nullptr || chdir(folder.c_str()) != 0) Fail("no working folder");
-    std::atexit([] {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
-    });
+    fuzz_checks::EnterScratchFolder();
     return 0;
 }
 

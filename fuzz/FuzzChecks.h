@@ -2,8 +2,11 @@
 // an independent count of the entries an input holds.
 #pragma once
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -64,6 +67,20 @@ inline std::optional<std::size_t> EntriesIn(std::string_view bytes) {
         if (line.find_last_not_of(" \t\n\v\f\r") != std::string_view::npos) ++entries;
     }
     return entries;
+}
+
+// Works in a folder of its own, memory-backed where possible (a save
+// flushes to the disk), removed when the fuzzer ends.
+inline void EnterScratchFolder() {
+    const std::filesystem::path base = std::filesystem::is_directory("/dev/shm")
+                                           ? std::filesystem::path("/dev/shm")
+                                           : std::filesystem::temp_directory_path();
+    static std::string folder = (base / "halvenor-fuzz-XXXXXX").string();
+    if (mkdtemp(folder.data()) == nullptr || chdir(folder.c_str()) != 0) Fail("no working folder");
+    std::atexit([] {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    });
 }
 
 }  // namespace fuzz_checks
