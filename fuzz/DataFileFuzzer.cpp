@@ -9,8 +9,6 @@
 //  - every entry the input holds survives the save;
 //  - the save is stable: reading what was saved gives the same rows, and
 //    saving those again gives the same bytes.
-#include <unistd.h>
-
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -23,7 +21,6 @@
 #include "HeadlessPlatform.h"
 
 using fuzz_checks::Check;
-using fuzz_checks::Fail;
 using fuzz_checks::Row;
 
 namespace {
@@ -49,9 +46,7 @@ void WriteFile(const char* path, const std::uint8_t* data, std::size_t size) {
 // Opens the dialog over hv.dat as the host does, checks what it shows,
 // closes it (which saves) and returns the rows it had.
 std::vector<Row> OpenAndClose() {
-    auto dlg = std::make_unique<CMainDlg>();
-    dlg->SetControlClientSize(IDC_LIST, 600, 150);
-    dlg->InitDialog();
+    auto dlg = fuzz_checks::OpenDialog();
     dlg->SendMessage(WM_SHOWWINDOW, TRUE);
     std::vector<Row> rows = fuzz_checks::CheckedRows(*dlg);
     dlg->DestroyDialog();
@@ -68,11 +63,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static halvenor_support::HeadlessPlatform platform(
         [](const CString& text, const CString& caption, UINT) -> int {
-            if (text.rfind(kKeptLead, 0) != 0) {
-                std::fprintf(stderr, "message box \"%s\" captioned \"%s\"\n", text.c_str(),
-                             caption.c_str());
-                Fail("a message box was shown");
-            }
+            if (text.rfind(kKeptLead, 0) != 0) fuzz_checks::FailOnBox(text, caption);
             Boxes().push_back(text);
             return IDOK;
         });

@@ -7,10 +7,7 @@
 //    holds is one of them;
 //  - what a save writes is taken in whole and gives the same rows, and
 //    writing those again gives the same bytes.
-#include <unistd.h>
-
 #include <cstdint>
-#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -18,19 +15,6 @@
 #include "HeadlessPlatform.h"
 
 using fuzz_checks::Check;
-using fuzz_checks::Fail;
-
-namespace {
-
-// A dialog over the empty data file of the working folder.
-std::unique_ptr<CMainDlg> OpenEmpty() {
-    auto dlg = std::make_unique<CMainDlg>();
-    dlg->SetControlClientSize(IDC_LIST, 600, 150);
-    dlg->InitDialog();
-    return dlg;
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz_checks::EnterScratchFolder();
@@ -40,21 +24,19 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static halvenor_support::HeadlessPlatform platform(
         [](const CString& text, const CString& caption, UINT) -> int {
-            std::fprintf(stderr, "message box \"%s\" captioned \"%s\"\n", text.c_str(),
-                         caption.c_str());
-            Fail("a message box was shown");
+            fuzz_checks::FailOnBox(text, caption);
         });
     const std::string_view input(reinterpret_cast<const char*>(data), size);
 
     // The dialogs are never destroyed as windows: that would save.
-    auto dlg = OpenEmpty();
+    auto dlg = fuzz_checks::OpenDialog();
     dlg->LoadDataText(input);
     const auto loaded = fuzz_checks::CheckedRows(*dlg);
     if (const auto entries = fuzz_checks::EntriesIn(input))
         Check(loaded.size() == *entries, "an entry of the input is not in the table");
     const std::string saved = dlg->DataFileText();
 
-    auto again = OpenEmpty();
+    auto again = fuzz_checks::OpenDialog();
     Check(again->LoadDataText(saved), "what a save writes is not taken in whole");
     Check(fuzz_checks::CheckedRows(*again) == loaded,
           "reading the saved text gives other rows than the first read");

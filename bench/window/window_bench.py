@@ -21,6 +21,10 @@ import subprocess
 import sys
 import tempfile
 import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                                "..", "..", "tests", "e2e"))
+from desktop import start_display  # noqa: E402  (the e2e tests' desktop)
 import warnings
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -41,26 +45,6 @@ class Gone(Exception):
 
 
 # ---------------------------------------------------------------- the desktop
-
-def start_display():
-    read_fd, write_fd = os.pipe()
-    xvfb = subprocess.Popen(
-        ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "%dx%dx24" % SCREEN,
-         "-nolisten", "tcp", "-noreset"],
-        pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(write_fd)
-    number = b""
-    with os.fdopen(read_fd, "rb") as pipe:
-        while not number.endswith(b"\n"):
-            chunk = pipe.read(1)
-            if not chunk:
-                raise RuntimeError("Xvfb did not start")
-            number += chunk
-    os.environ["DISPLAY"] = ":" + number.decode().strip()
-    wm = subprocess.Popen(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL,
-                          stderr=subprocess.DEVNULL)
-    return [wm, xvfb]
-
 
 def quiet_gtk_settings(folder):
     """A settings file without a blinking caret or animations, so that pixels
@@ -858,7 +842,8 @@ def main():
 
     scratch = tempfile.mkdtemp(prefix="halvenor-window-bench-")
     quiet_gtk_settings(os.path.join(scratch, "config"))
-    desktop = start_display()
+    xvfb, wm = start_display(*SCREEN)
+    desktop = [wm, xvfb]  # stopped in this order
     listener = None
     try:
         time.sleep(0.5)  # openbox takes the screen

@@ -15,33 +15,15 @@ import time
 import unittest
 import warnings
 
+from desktop import start_display
+
 warnings.filterwarnings("ignore", category=DeprecationWarning)
 
 PROGRAM = os.environ.get("HALVENOR_PROGRAM", "")
 WAIT_LIMIT = 30.0
 
 
-def _start_display():
-    read_fd, write_fd = os.pipe()
-    xvfb = subprocess.Popen(
-        ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1280x900x24",
-         "-nolisten", "tcp", "-noreset"],
-        pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(write_fd)
-    number = b""
-    with os.fdopen(read_fd, "rb") as pipe:
-        while not number.endswith(b"\n"):
-            chunk = pipe.read(1)
-            if not chunk:
-                raise RuntimeError("Xvfb did not start")
-            number += chunk
-    os.environ["DISPLAY"] = ":" + number.decode().strip()
-    wm = subprocess.Popen(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL,
-                          stderr=subprocess.DEVNULL)
-    return xvfb, wm
-
-
-_XVFB, _WM = _start_display()
+_XVFB, _WM = start_display()
 atexit.register(lambda: _stop_display())  # defined below
 import pyatspi  # noqa: E402  (needs the display and the session bus)
 
