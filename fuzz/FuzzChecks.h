@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "storage/TextDecoding.h"
+#include "afx/Utf8.h"
 #include "ui/MainDlg.h"
 
 namespace fuzz_checks {

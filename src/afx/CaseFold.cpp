@@ -1,5 +1,7 @@
 #include "afx/CaseFold.h"
 
+#include "afx/Utf8.h"
+
 namespace {
 
 char32_t LowerCodePoint(char32_t c) {
@@ -14,8 +16,6 @@ char32_t LowerCodePoint(char32_t c) {
     if (c >= 0x410 && c <= 0x42F) return c + 0x20;
     return c;
 }
-
-bool IsContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
 
 }  // namespace
 
@@ -37,18 +37,15 @@ void FoldCaseInPlace(std::string& text, std::size_t from) {
             ++i;
             continue;
         }
-        // Two- and three-byte sequences cover every letter that is folded.
-        if ((b & 0xE0) == 0xC0 && i + 1 < n &&
-            IsContinuation(static_cast<unsigned char>(out[i + 1])) && b >= 0xC2) {
-            const char32_t c = (static_cast<char32_t>(b & 0x1F) << 6) |
-                               (static_cast<unsigned char>(out[i + 1]) & 0x3F);
-            const char32_t lower = LowerCodePoint(c);
+        // Every letter that is folded is a two-byte character; the bytes
+        // of anything else, invalid UTF-8 included, are kept.
+        const Utf8Char c = DecodeUtf8At(out, i);
+        if (c.length == 2) {
+            const char32_t lower = LowerCodePoint(c.codePoint);
             out[i] = static_cast<char>(0xC0 | (lower >> 6));
             out[i + 1] = static_cast<char>(0x80 | (lower & 0x3F));
-            i += 2;
-            continue;
         }
-        ++i;
+        i += c.length == 0 ? 1 : c.length;
     }
 }
 

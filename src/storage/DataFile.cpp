@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "afx/Platform.h"
+#include "afx/Utf8.h"
 #include "afx/WinApp.h"
 #include "storage/FileKeeping.h"
 #include "storage/SafeFile.h"

@@ -1,10 +1,6 @@
 #include "storage/TextDecoding.h"
 
-#include <algorithm>
 #include <array>
-#include <bit>
-#include <cstdint>
-#include <cstring>
 
 #include "afx/Utf8.h"
 
@@ -18,60 +14,6 @@ constexpr std::array<char16_t, 32> kHighControls{
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 }  // namespace
-
-bool IsValidUtf8(std::string_view text) {
-    size_t i = 0;
-    const size_t n = text.size();
-    while (i < n) {
-        // Most text is ASCII: up to eight bytes at a time, the short end of
-        // a line included, while no byte has its top bit set.
-        const size_t take = std::min<size_t>(8, n - i);
-        std::uint64_t word = 0;
-        if (take == 8)
-            std::memcpy(&word, text.data() + i, 8);
-        else
-            for (size_t k = 0; k < take; ++k)
-                word |= std::uint64_t{static_cast<unsigned char>(text[i + k])} << (8 * k);
-        const std::uint64_t high = word & 0x8080808080808080ULL;
-        if (high == 0) {
-            i += take;
-            continue;
-        }
-        if constexpr (std::endian::native == std::endian::little) {
-            // Straight to the first byte with its top bit set.
-            i += static_cast<size_t>(std::countr_zero(high)) / 8;
-        } else {
-            while (static_cast<unsigned char>(text[i]) < 0x80) ++i;
-        }
-        const auto b = static_cast<unsigned char>(text[i]);
-        size_t length = 0;
-        char32_t c = 0;
-        if (b >= 0xC2 && b <= 0xDF) {
-            length = 2;
-            c = b & 0x1F;
-        } else if (b >= 0xE0 && b <= 0xEF) {
-            length = 3;
-            c = b & 0x0F;
-        } else if (b >= 0xF0 && b <= 0xF4) {
-            length = 4;
-            c = b & 0x07;
-        } else {
-            return false;
-        }
-        if (i + length > n) return false;
-        for (size_t k = 1; k < length; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            if ((next & 0xC0) != 0x80) return false;
-            c = (c << 6) | (next & 0x3F);
-        }
-        // Overlong forms, surrogates and code points beyond Unicode.
-        if ((length == 3 && c < 0x800) || (length == 4 && (c < 0x10000 || c > 0x10FFFF)) ||
-            (c >= 0xD800 && c <= 0xDFFF))
-            return false;
-        i += length;
-    }
-    return true;
-}
 
 std::string Windows1252ToUtf8(std::string_view text) {
     std::string out;
@@ -95,17 +37,6 @@ namespace {
 constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 constexpr std::string_view kUtf16LeMark = "\xFF\xFE";
 constexpr std::string_view kUtf16BeMark = "\xFE\xFF";
-
-void AppendCodePoint(std::string& out, char32_t c) {
-    if (c < 0x10000) {
-        AppendUtf8(out, c);
-        return;
-    }
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-}
 
 }  // namespace
 
@@ -174,9 +105,8 @@ void TextStreamDecoder::DecodeUtf16(std::string_view bytes) {
                 m_undecodable = true;
                 return;
             }
-            AppendCodePoint(m_out, 0x10000 +
-                                       ((static_cast<char32_t>(m_highSurrogate) - 0xD800) << 10) +
-                                       (static_cast<char32_t>(u) - 0xDC00));
+            AppendUtf8(m_out, 0x10000 + ((static_cast<char32_t>(m_highSurrogate) - 0xD800) << 10) +
+                                  (static_cast<char32_t>(u) - 0xDC00));
             m_highSurrogate = 0;
             return;
         }

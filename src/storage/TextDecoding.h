@@ -4,8 +4,6 @@
 #include <string>
 #include <string_view>
 
-bool IsValidUtf8(std::string_view text);
-
 // Windows-1252 bytes as UTF-8. The five bytes that code page leaves
 // undefined become the control characters of the same value, so every
 // byte survives.

@@ -113,26 +113,6 @@ bool IsSimpleCharacter(char32_t c) {
            (c >= 0x20A0 && c < 0x20C0);
 }
 
-// The next code point of valid UTF-8 in text from i, which it advances;
-// 0 for anything else.
-char32_t NextCodePoint(const CString& text, std::size_t& i) {
-    const auto byte = [&text](std::size_t at) { return static_cast<unsigned char>(text[at]); };
-    const unsigned char lead = byte(i);
-    int length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : 0;
-    if (length == 0 || i + static_cast<std::size_t>(length) > text.size()) return 0;
-    char32_t c = length == 1 ? lead : length == 2 ? (lead & 0x1Fu) : (lead & 0x0Fu);
-    for (int k = 1; k < length; ++k) {
-        const unsigned char next = byte(i + static_cast<std::size_t>(k));
-        if ((next & 0xC0) != 0x80) return 0;
-        c = (c << 6) | (next & 0x3Fu);
-    }
-    // Overlong forms and surrogates are not valid text.
-    if ((length == 2 && c < 0x80) || (length == 3 && (c < 0x800 || (c >= 0xD800 && c < 0xE000))))
-        return 0;
-    i += static_cast<std::size_t>(length);
-    return c;
-}
-
 }  // namespace
 
 int TextMeasureService::CellWidth(const CString& text) const {
@@ -147,9 +127,12 @@ int TextMeasureService::CellWidth(const CString& text) const {
             ++i;
             continue;
         }
-        const char32_t c = NextCodePoint(text, i);
-        simple = IsSimpleCharacter(c);
-        if (simple) units += p.WideAdvance(c);
+        const Utf8Char c = DecodeUtf8At(text, i);
+        simple = c.length != 0 && IsSimpleCharacter(c.codePoint);
+        if (simple) {
+            units += p.WideAdvance(c.codePoint);
+            i += c.length;
+        }
     }
     int width = 0;
     if (simple) {
