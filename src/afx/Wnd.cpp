@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "afx/LineBreaks.h"
+
 void CWnd::CreateFromTemplate(const ControlTemplate& control) {
     m_bCreated = true;
     m_nID = control.id;
@@ -43,8 +45,11 @@ CRect DialogUnitsToPixels(const DialogRect& rect) {
 bool CWnd::IsReadOnly() const { return (m_nStyle & ControlStyle::kReadOnly) != 0; }
 
 void CWnd::SetWindowText(const CString& text) {
+    // A break typed or pasted from any system is one space.
     const bool singleLine = m_kind == ControlKind::Edit || m_kind == ControlKind::ComboBox;
-    CString value = singleLine ? ToSingleLine(text) : text;
+    CString value = singleLine && HasLineBreakByte(text)
+                        ? ReplaceLineBreaks(text, LineBreaks::AnyOne, " ")
+                        : text;
     if (value == m_strText) return;
     m_strText = std::move(value);
     Touch();
@@ -53,18 +58,6 @@ void CWnd::SetWindowText(const CString& text) {
 void CWnd::RecordPaint(std::vector<PaintOp> ops) {
     m_lastPaint = std::move(ops);
     Touch();
-}
-
-CString ToSingleLine(const CString& text) {
-    if (text.find('\n') == CString::npos && text.find('\r') == CString::npos) return text;
-    CString out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-        out += (c == '\r' || c == '\n') ? ' ' : c;
-    }
-    return out;
 }
 
 BOOL CMenu::AppendMenu(UINT flags, UINT id, const CString& text) {

@@ -84,9 +84,6 @@ private:
 // dialogs' font.
 CRect DialogUnitsToPixels(const DialogRect& rect);
 
-// Replaces each line break (CR LF, CR or LF) with one space.
-CString ToSingleLine(const CString& text);
-
 // Menus: only appending is needed, for the system menu.
 inline constexpr UINT MF_STRING = 0x0000;
 inline constexpr UINT MF_SEPARATOR = 0x0800;

@@ -8,13 +8,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <functional>
 #include <string_view>
 #include <utility>
 
+#include "afx/LineBreaks.h"
 #include "afx/Platform.h"
 #include "afx/Utf8.h"
 #include "afx/WinApp.h"
@@ -37,13 +37,17 @@ constexpr std::array<std::string_view, 8> kValueLeads{
 constexpr bool IsTrailingSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 constexpr std::string_view kLineEnd = "\r\n";
 
+// A line break inside a value as the file has always stored it: each CR and
+// each LF byte on its own becomes a space (CR LF two), so the value keeps
+// its length. The reader takes a CR inside a line the same way, since the
+// LF that may have followed it ended the line.
+constexpr LineBreaks kValueBreaks = LineBreaks::EachByte;
+
 // A value never breaks its line, whatever it holds; spare keeps a changed
 // copy.
 std::string_view SingleLineValue(const CString& value, std::string& spare) {
-    if (value.find('\n') == CString::npos && value.find('\r') == CString::npos) return value;
-    spare = value;
-    std::replace(spare.begin(), spare.end(), '\r', ' ');
-    std::replace(spare.begin(), spare.end(), '\n', ' ');
+    if (!HasLineBreakByte(value)) return value;
+    spare = ReplaceLineBreaks(value, kValueBreaks, " ");
     return spare;
 }
 
@@ -232,8 +236,7 @@ void CMainDlg::HandleDataFileLine(std::string_view line) {
     // the first save does not change the value.
     std::string decoded;
     if (line.find('\r') != std::string_view::npos || !IsValidUtf8(line)) {
-        decoded = DecodeText(line);
-        std::replace(decoded.begin(), decoded.end(), '\r', ' ');
+        decoded = ReplaceLineBreaks(DecodeText(line), kValueBreaks, " ");
         line = decoded;
     }
     const auto equals = line.find('=');

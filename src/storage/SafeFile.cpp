@@ -13,6 +13,7 @@
 #include <cstring>
 #include <vector>
 
+#include "afx/LineBreaks.h"
 #include "storage/TextDecoding.h"
 
 namespace {
@@ -329,13 +330,5 @@ bool ReplaceFile(const std::string& path, std::string_view content) {
 }
 
 std::string FromCrLf(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (size_t start = 0; start < text.size();) {
-        const size_t crlf = std::min(text.find("\r\n", start), text.size());
-        out.append(text.substr(start, crlf - start));
-        if (crlf < text.size()) out += '\n';
-        start = crlf + 2;
-    }
-    return out;
+    return ReplaceLineBreaks(text, LineBreaks::CrLfOnly, "\n");
 }

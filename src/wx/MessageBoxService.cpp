@@ -4,22 +4,14 @@
 #include "DialogHost.h"
 #include "Services.h"
 #include "Text.h"
+#include "afx/LineBreaks.h"
 
 namespace {
 
-// Line breaks in the core's texts are CR LF; GTK wants LF.
+// Line breaks in the core's texts are CR LF; GTK wants LF. A name in a
+// text (a folder's) may hold a lone CR, which breaks the line too.
 CString WithPlainLineBreaks(const CString& text) {
-    CString out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r') {
-            out += '\n';
-            if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
+    return ReplaceLineBreaks(text, LineBreaks::AnyOne, "\n");
 }
 
 // Valid UTF-8 for GTK, whatever bytes the core holds.
