@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "GeneratedTable.h"
+#include "HeadlessMainDialog.h"
 #include "HeadlessPlatform.h"
 #include "storage/SafeFile.h"
 #include "ui/MainDlg.h"
@@ -161,15 +162,19 @@ int main(int argc, char** argv) {
     const fs::path previous = fs::current_path();
     fs::current_path(folder);
 
-    // The report's Yes/No question is answered No; any other box is noted.
-    int unexpectedBoxes = 0;
-    halvenor_support::HeadlessPlatform platform(
-        [&](const CString& text, const CString&, UINT type) {
-            if ((type & MB_TYPEMASK) == MB_YESNO) return IDNO;
-            std::fprintf(stderr, "message box: %s\n", text.c_str());
-            ++unexpectedBoxes;
-            return IDOK;
-        });
+    // The report's Yes/No question is answered No; any other box, and
+    // anything else that nobody scripted, is noted.
+    int unexpected = 0;
+    const auto note = [&unexpected](const std::string& what) {
+        std::fprintf(stderr, "%s\n", what.c_str());
+        ++unexpected;
+    };
+    halvenor_support::HeadlessPlatform platform(note);
+    platform.boxes.AnswerUnexpected([&note](const CString& text, const CString&, UINT type) {
+        if ((type & MB_TYPEMASK) == MB_YESNO) return IDNO;
+        note("message box: " + text);
+        return IDOK;
+    });
     std::error_code noTemplates;
     for (const char* name : {"ReportOutside.htm", "ReportInside.htm"})
         fs::copy_file(fs::path(HALVENOR_EXAMPLES_DIR) / name, name, noTemplates);
@@ -202,10 +207,8 @@ int main(int argc, char** argv) {
     for (int run = 0; run < runs; ++run) {
         for (std::size_t s = 0; s < kSortColumns.size(); ++s) {
             WriteFile("hv.dat", fileText);
-            auto dlg = std::make_unique<CMainDlg>();
-            dlg->SetControlClientSize(IDC_LIST, 600, 150);
             auto start = Clock::now();
-            dlg->InitDialog();
+            auto dlg = halvenor_support::OpenMainDialog();
             if (s == 0) load.push_back(SecondsSince(start));
 
             start = Clock::now();
@@ -226,10 +229,8 @@ int main(int argc, char** argv) {
             dlg->DestroyDialog();  // saves once more, untimed
         }
         WriteFile("hv.dat", fewNamesText);
-        auto dlg = std::make_unique<CMainDlg>();
-        dlg->SetControlClientSize(IDC_LIST, 600, 150);
         const auto start = Clock::now();
-        dlg->InitDialog();
+        auto dlg = halvenor_support::OpenMainDialog();
         loadFewNames.push_back(SecondsSince(start));
         dlg->DestroyDialog();
     }
@@ -281,8 +282,7 @@ int main(int argc, char** argv) {
            std::max(0.0, Median(replace) - Median(replaceNoFlush)), "", -1});
     Print({"  reference: cat hv.dat > /dev/null", catTime, "", -1});
     Print({"GenerateReport (report.htm, answer No)", Median(report), "fixed", 0.3});
-    if (unexpectedBoxes)
-        std::printf("\n%d unexpected message boxes (see above)\n", unexpectedBoxes);
+    if (unexpected) std::printf("\n%d unexpected boxes or dialogs (see above)\n", unexpected);
 
     fs::current_path(previous);
     std::error_code ignored;

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "FuzzChecks.h"
+#include "HeadlessMainDialog.h"
 #include "HeadlessPlatform.h"
 
 using fuzz_checks::Check;
@@ -26,11 +27,6 @@ using fuzz_checks::Row;
 namespace {
 
 const std::string kKeptLead = "Halvenor could not read all of hv.dat. It was kept unchanged as ";
-
-std::vector<CString>& Boxes() {
-    static std::vector<CString> boxes;
-    return boxes;
-}
 
 std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -46,8 +42,7 @@ void WriteFile(const char* path, const std::uint8_t* data, std::size_t size) {
 // Opens the dialog over hv.dat as the host does, checks what it shows,
 // closes it (which saves) and returns the rows it had.
 std::vector<Row> OpenAndClose() {
-    auto dlg = fuzz_checks::OpenDialog();
-    dlg->SendMessage(WM_SHOWWINDOW, TRUE);
+    auto dlg = halvenor_support::OpenAndShowMainDialog();
     std::vector<Row> rows = fuzz_checks::CheckedRows(*dlg);
     dlg->DestroyDialog();
     return rows;
@@ -61,30 +56,32 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static halvenor_support::HeadlessPlatform platform(
-        [](const CString& text, const CString& caption, UINT) -> int {
-            if (text.rfind(kKeptLead, 0) != 0) fuzz_checks::FailOnBox(text, caption);
-            Boxes().push_back(text);
-            return IDOK;
-        });
+    // The one box an input may cause: hv.dat was not read in whole and kept.
+    halvenor_support::HeadlessPlatform platform(fuzz_checks::FailUnscripted);
+    platform.boxes.AnswerUnexpected([](const CString& text, const CString& caption, UINT) {
+        if (!text.starts_with(kKeptLead))
+            fuzz_checks::FailUnscripted("message box \"" + text + "\" captioned \"" + caption +
+                                        '"');
+        return IDOK;
+    });
+    const auto& boxes = platform.boxes.Shown();
     const std::string input(reinterpret_cast<const char*>(data), size);
 
-    Boxes().clear();
     WriteFile("hv.dat", data, size);
     const std::vector<Row> loaded = OpenAndClose();
     if (const auto entries = fuzz_checks::EntriesIn(input))
         Check(loaded.size() == *entries, "an entry of the input did not survive the save");
     // What the load did not take in whole is kept as it was.
-    Check(Boxes().size() <= 1, "more than one box");
-    if (!Boxes().empty()) {
-        const std::string& box = Boxes().front();
+    Check(boxes.size() <= 1, "more than one box");
+    if (!boxes.empty()) {
+        const std::string& box = boxes.front().text;
         const std::string kept = box.substr(kKeptLead.size(), box.size() - kKeptLead.size() - 1);
         Check(ReadFile(kept) == input, "the kept file does not hold the input");
         std::filesystem::remove(kept);
     }
     const std::string saved = ReadFile("hv.dat");
     const std::vector<Row> reloaded = OpenAndClose();
-    Check(Boxes().size() <= 1, "the saved file was not read in whole");
+    Check(boxes.size() <= 1, "the saved file was not read in whole");
     Check(reloaded == loaded, "reading the saved file gives other rows than the first read");
     Check(ReadFile("hv.dat") == saved, "saving the same rows again gives other bytes");
     return 0;

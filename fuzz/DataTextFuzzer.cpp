@@ -12,6 +12,7 @@
 #include <string>
 
 #include "FuzzChecks.h"
+#include "HeadlessMainDialog.h"
 #include "HeadlessPlatform.h"
 
 using fuzz_checks::Check;
@@ -22,21 +23,18 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static halvenor_support::HeadlessPlatform platform(
-        [](const CString& text, const CString& caption, UINT) -> int {
-            fuzz_checks::FailOnBox(text, caption);
-        });
+    static halvenor_support::HeadlessPlatform platform(fuzz_checks::FailUnscripted);
     const std::string_view input(reinterpret_cast<const char*>(data), size);
 
     // The dialogs are never destroyed as windows: that would save.
-    auto dlg = fuzz_checks::OpenDialog();
+    auto dlg = halvenor_support::OpenMainDialog();
     dlg->LoadDataText(input);
     const auto loaded = fuzz_checks::CheckedRows(*dlg);
     if (const auto entries = fuzz_checks::EntriesIn(input))
         Check(loaded.size() == *entries, "an entry of the input is not in the table");
     const std::string saved = dlg->DataFileText();
 
-    auto again = fuzz_checks::OpenDialog();
+    auto again = halvenor_support::OpenMainDialog();
     Check(again->LoadDataText(saved), "what a save writes is not taken in whole");
     Check(fuzz_checks::CheckedRows(*again) == loaded,
           "reading the saved text gives other rows than the first read");

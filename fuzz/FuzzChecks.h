@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -70,19 +69,11 @@ inline std::optional<std::size_t> EntriesIn(std::string_view bytes) {
     return entries;
 }
 
-// A main dialog opened over the working folder's hv.dat, as the host opens
-// it: the list's size first, then the initialisation that loads the file.
-inline std::unique_ptr<CMainDlg> OpenDialog() {
-    auto dlg = std::make_unique<CMainDlg>();
-    dlg->SetControlClientSize(IDC_LIST, 600, 150);
-    dlg->InitDialog();
-    return dlg;
-}
-
-// Reports a message box no input may cause and stops the run.
-[[noreturn]] inline void FailOnBox(const CString& text, const CString& caption) {
-    std::fprintf(stderr, "message box \"%s\" captioned \"%s\"\n", text.c_str(), caption.c_str());
-    Fail("a message box was shown");
+// What the headless platform finds that nobody scripted (a message box no
+// input may cause) stops the run.
+[[noreturn]] inline void FailUnscripted(const std::string& what) {
+    std::fprintf(stderr, "%s\n", what.c_str());
+    Fail("the program did what no input may make it do");
 }
 
 // Works in a folder of its own, memory-backed where possible (a save

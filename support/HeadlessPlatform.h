@@ -1,65 +1,160 @@
-// A platform for running the dialogs outside the test framework (fuzzing,
-// benchmarks): no display, and every message box answered by a callback.
+// The platform that runs the dialogs without a display, for the tests, the
+// benchmark and the fuzz targets: message boxes answer from a queue of
+// expected boxes, the shell's requests are noted, the clock stands at a
+// set time, text is six pixels a byte, and each modal dialog runs the
+// script given for its template (a calendar's day chosen, a button
+// pressed). Whatever nobody scripted (a box nobody expected, a dialog
+// without a script) is a failure, told to the handler the run gives: the
+// tests fail the test, a fuzz target stops.
 #pragma once
 
+#include <deque>
 #include <functional>
+#include <map>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "afx/Dialog.h"
 #include "afx/Platform.h"
 
 namespace halvenor_support {
 
-class HeadlessPlatform {
-public:
-    using BoxHandler = std::function<int(const CString& text, const CString& caption, UINT type)>;
+// Told what the run did that nobody scripted.
+using FailureHandler = std::function<void(const std::string& what)>;
 
-    explicit HeadlessPlatform(BoxHandler onBox) : m_boxes(std::move(onBox)) {}
+struct MessageBoxCall {
+    CString text;
+    CString caption;
+    UINT type = MB_OK;
+    int answer = IDOK;
+};
+
+// Answers boxes from the queue of expected ones; a box that comes when
+// none is expected is answered by the handler for them, which by default
+// reports a failure and answers No to a Yes/No box and OK to any other.
+class ScriptedMessageBoxes : public IMessageBoxService {
+public:
+    using Answer = std::function<int(const CString& text, const CString& caption, UINT type)>;
+
+    explicit ScriptedMessageBoxes(FailureHandler fail) : m_fail(std::move(fail)) {}
+
+    // The next box to come, and the button it is answered with.
+    void Expect(const CString& text, const CString& caption, UINT type, int answer) {
+        m_expected.push_back({text, caption, type, answer});
+    }
+    // Boxes that come when none is expected are answered by this instead.
+    void AnswerUnexpected(Answer answer) { m_answerUnexpected = std::move(answer); }
+
+    int Show(const CString& text, const CString& caption, UINT type) override {
+        m_shown.push_back({text, caption, type, 0});
+        if (m_expected.empty()) {
+            if (m_answerUnexpected) return m_answerUnexpected(text, caption, type);
+            m_fail("unexpected message box: \"" + text + "\" captioned \"" + caption + '"');
+            return (type & MB_TYPEMASK) == MB_YESNO ? IDNO : IDOK;
+        }
+        const MessageBoxCall expected = m_expected.front();
+        m_expected.pop_front();
+        if (text != expected.text || caption != expected.caption || type != expected.type)
+            m_fail("message box " + Describe(text, caption, type) + " where " +
+                   Describe(expected.text, expected.caption, expected.type) + " was expected");
+        return expected.answer;
+    }
+
+    // A failure for each expected box that never came.
+    void VerifyAllShown() {
+        for (const MessageBoxCall& box : m_expected)
+            m_fail("expected box never shown: " + box.text);
+        m_expected.clear();
+    }
+    // Every box shown, in order (answers not noted).
+    const std::vector<MessageBoxCall>& Shown() const { return m_shown; }
 
 private:
-    struct Boxes : IMessageBoxService {
-        explicit Boxes(BoxHandler h) : handler(std::move(h)) {}
-        int Show(const CString& text, const CString& caption, UINT type) override {
-            return handler(text, caption, type);
-        }
-        BoxHandler handler;
-    };
-    struct Shell : IShellService {
-        void Open(const CString&) override {}
-    };
-    struct Clock : IClockService {
-        CTime Now() override { return CTime{2026, 12, 11, 14, 30, 5}; }
-    };
-    // Six pixels a byte, as the headless tests measure.
-    struct Measure : ITextMeasureService {
-        int CellWidth(const CString& text) const override {
-            return 6 * static_cast<int>(text.size()) + 12;
-        }
-        int HeaderWidth(const CString& title) const override {
-            return 6 * static_cast<int>(title.size()) + 16;
-        }
-    };
-    struct Host : IDialogHost {
-        int RunModal(CDialog& dialog) override {
-            dialog.InitDialog();
-            dialog.SendMessage(WM_SHOWWINDOW, TRUE);
-            if (!dialog.HasEnded()) dialog.SendCommand(IDCANCEL);
-            dialog.DestroyDialog();
-            return dialog.GetModalResult();
-        }
-    };
-    struct Sockets : ISocketsService {
-        bool Startup() override { return true; }
-    };
+    static std::string Describe(const CString& text, const CString& caption, UINT type) {
+        return '"' + text + "\" captioned \"" + caption + "\" with flags " + std::to_string(type);
+    }
 
-    Boxes m_boxes;
-    Shell m_shell;
-    Clock m_clock;
-    Measure m_measure;
-    Host m_host;
-    Sockets m_sockets;
-    Platform m_platform{m_boxes, m_shell, m_clock, m_measure, m_host, m_sockets};
-    ScopedPlatform m_installed{m_platform};
+    FailureHandler m_fail;
+    Answer m_answerUnexpected;
+    std::deque<MessageBoxCall> m_expected;
+    std::vector<MessageBoxCall> m_shown;
+};
+
+class RecordingShell : public IShellService {
+public:
+    void Open(const CString& target) override { opened.push_back(target); }
+    std::vector<CString> opened;
+};
+
+class FixedClock : public IClockService {
+public:
+    CTime Now() override { return now; }
+    CTime now{2026, 12, 11, 14, 30, 5};
+};
+
+// Six pixels a byte; cells have 12 pixels of margin, titles 16.
+class FixedWidthTextMeasure : public ITextMeasureService {
+public:
+    int CellWidth(const CString& text) const override {
+        return 6 * static_cast<int>(text.size()) + 12;
+    }
+    int HeaderWidth(const CString& title) const override {
+        return 6 * static_cast<int>(title.size()) + 16;
+    }
+};
+
+// Runs each modal dialog as the real host does (initialised, shown, and
+// destroyed once it has ended) with the script given for its template in
+// between; a dialog the script left open is cancelled like Escape.
+class ScriptedDialogHost : public IDialogHost {
+public:
+    using Script = std::function<void(CDialog&)>;
+
+    explicit ScriptedDialogHost(FailureHandler fail) : m_fail(std::move(fail)) {}
+
+    void OnDialog(int templateId, Script script) { m_scripts[templateId] = std::move(script); }
+    // The templates of the dialogs run, in order.
+    const std::vector<int>& Runs() const { return m_runs; }
+
+    int RunModal(CDialog& dialog) override {
+        m_runs.push_back(dialog.GetTemplateId());
+        dialog.InitDialog();
+        dialog.SendMessage(WM_SHOWWINDOW, TRUE);
+        auto script = m_scripts.find(dialog.GetTemplateId());
+        if (script == m_scripts.end())
+            m_fail("dialog " + std::to_string(dialog.GetTemplateId()) + " opened without a script");
+        else
+            script->second(dialog);
+        if (!dialog.HasEnded()) dialog.SendCommand(IDCANCEL);
+        dialog.DestroyDialog();
+        return dialog.GetModalResult();
+    }
+
+private:
+    FailureHandler m_fail;
+    std::map<int, Script> m_scripts;
+    std::vector<int> m_runs;
+};
+
+class SwitchableSockets : public ISocketsService {
+public:
+    bool Startup() override { return works; }
+    bool works = true;
+};
+
+// All of them, installed for the lifetime of this object.
+struct HeadlessPlatform {
+    explicit HeadlessPlatform(const FailureHandler& fail) : boxes(fail), host(fail) {}
+
+    ScriptedMessageBoxes boxes;
+    RecordingShell shell;
+    FixedClock clock;
+    FixedWidthTextMeasure measure;
+    ScriptedDialogHost host;
+    SwitchableSockets sockets;
+    Platform platform{boxes, shell, clock, measure, host, sockets};
+    ScopedPlatform installed{platform};
 };
 
 }  // namespace halvenor_support

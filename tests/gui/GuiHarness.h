@@ -40,15 +40,15 @@ private:
 };
 
 struct GuiPlatform {
-    FakeMessageBoxes boxes;
-    FakeShell shell;
-    FakeClock clock;
+    halvenor_support::ScriptedMessageBoxes boxes{FailTheTest};
+    halvenor_support::RecordingShell shell;
+    halvenor_support::FixedClock clock;
     TextMeasureService measure;
     // Only ever asked to close a box at shutdown, which the tests never ask.
     MessageBoxService realBoxes;
     DialogHost realHost{realBoxes};
     ScriptedHost host{realHost};
-    FakeSockets sockets;
+    halvenor_support::SwitchableSockets sockets;
     Platform platform{boxes, shell, clock, measure, host, sockets};
     ScopedPlatform installed{platform};
 };

@@ -39,7 +39,7 @@ int ThreadCount() {
 // first told the parent through a pipe that it is about to start.
 class SavingChild {
 public:
-    explicit SavingChild(CMainDlg& dlg, FakeMessageBoxes& boxes) {
+    explicit SavingChild(CMainDlg& dlg, const halvenor_support::ScriptedMessageBoxes& boxes) {
         int fds[2];
         if (pipe(fds) != 0) throw std::runtime_error("pipe failed");
         m_pid = fork();

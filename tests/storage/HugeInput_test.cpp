@@ -41,15 +41,11 @@ int LoadHugeValueInAChild(const std::string& lead, const std::string& tail) {
         }
         return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
     }
+    // Any box is one nobody expected.
     bool boxShown = false;
-    halvenor_support::HeadlessPlatform platform([&boxShown](const CString&, const CString&, UINT) {
-        boxShown = true;
-        return IDOK;
-    });
-    auto dlg = std::make_unique<CMainDlg>();
-    dlg->SetControlClientSize(IDC_LIST, 600, 150);
-    dlg->InitDialog();
-    dlg->SendMessage(WM_SHOWWINDOW, TRUE);
+    halvenor_support::HeadlessPlatform platform(
+        [&boxShown](const std::string&) { boxShown = true; });
+    auto dlg = halvenor_support::OpenAndShowMainDialog();
     if (dlg->m_list.GetItemCount() != 1 || dlg->m_list.ItemText(0, 7).size() != kHugeValue)
         _exit(kNotLoadedWhole);
     // What a cell and a drop list line show is a few thousand characters.

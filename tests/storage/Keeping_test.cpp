@@ -325,18 +325,15 @@ int RunAsOtherUser(const std::function<int()>& run) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 200;
 }
 
-// The texts of the boxes of a window opened over hv.dat and closed again.
+// The texts of the boxes of a window opened over hv.dat and closed again,
+// each answered OK; the caller checks them, so none fails here.
 std::vector<CString> OpenAndCloseRecordingBoxes() {
+    halvenor_support::HeadlessPlatform platform([](const std::string&) {});
+    platform.boxes.AnswerUnexpected([](const CString&, const CString&, UINT) { return IDOK; });
+    halvenor_support::OpenAndShowMainDialog()->DestroyDialog();
     std::vector<CString> texts;
-    halvenor_support::HeadlessPlatform platform(
-        [&texts](const CString& text, const CString&, UINT) {
-            texts.push_back(text);
-            return IDOK;
-        });
-    auto dlg = std::make_unique<CMainDlg>();
-    dlg->InitDialog();
-    dlg->SendMessage(WM_SHOWWINDOW, TRUE);
-    dlg->DestroyDialog();
+    for (const halvenor_support::MessageBoxCall& box : platform.boxes.Shown())
+        texts.push_back(box.text);
     return texts;
 }
 

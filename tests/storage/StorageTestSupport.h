@@ -10,6 +10,7 @@
 
 #include "FileFixtures.h"
 #include "GeneratedTable.h"
+#include "HeadlessMainDialog.h"
 #include "MainDlgHarness.h"
 
 namespace storage_test {
@@ -23,9 +24,7 @@ inline std::unique_ptr<CMainDlg> OpenGeneratedTable(std::size_t rows, std::uint3
     const std::string text =
         halvenor_support::DataFileText(halvenor_support::GenerateRows(rows, seed));
     WriteBytes("hv.dat", text);
-    auto dlg = std::make_unique<CMainDlg>();
-    dlg->SetControlClientSize(IDC_LIST, 600, 150);
-    dlg->InitDialog();
+    auto dlg = halvenor_support::OpenMainDialog();
     WriteBytes("hv.dat", oldBytes);
     dlg->RememberDataFileOnDisk();
     if (tableBytes) *tableBytes = text;

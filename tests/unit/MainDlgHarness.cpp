@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "HeadlessMainDialog.h"
+
 ScopedWorkDir::ScopedWorkDir() : m_previous(std::filesystem::current_path()) {
     // Memory-backed when available: every save flushes to the disk, which
     // real disks make slow.
@@ -47,18 +49,14 @@ std::string ScopedWorkDir::RecoveryFile(int n, const std::filesystem::path& fold
     return (m_dataHome / "halvenor" / "recovered" / (stamp + "_" + from + ".hv.dat")).string();
 }
 
-void ExpectFailedSaveBoxes(FakeMessageBoxes& boxes, const std::string& recoveryFile) {
+void ExpectFailedSaveBoxes(halvenor_support::ScriptedMessageBoxes& boxes,
+                           const std::string& recoveryFile) {
     boxes.Expect("Save to File", "Error Writing File", MB_OK, IDOK);
     boxes.Expect("Halvenor could not save hv.dat. The list was kept in " + recoveryFile + ".",
                  "Halvenor", MB_OK | MB_ICONEXCLAMATION, IDOK);
 }
 
-void MainDlgHarness::Open() {
-    dlg = std::make_unique<CMainDlg>();
-    dlg->SetControlClientSize(IDC_LIST, 600, 150);
-    dlg->InitDialog();
-    dlg->SendMessage(WM_SHOWWINDOW, TRUE);  // as the host does once the window is up
-}
+void MainDlgHarness::Open() { dlg = halvenor_support::OpenAndShowMainDialog(); }
 
 void MainDlgHarness::Close() {
     if (dlg && dlg->IsWindow()) dlg->DestroyDialog();

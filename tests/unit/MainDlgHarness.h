@@ -37,7 +37,8 @@ private:
 };
 
 // The boxes of a save that failed and whose list went to recoveryFile.
-void ExpectFailedSaveBoxes(FakeMessageBoxes& boxes, const std::string& recoveryFile);
+void ExpectFailedSaveBoxes(halvenor_support::ScriptedMessageBoxes& boxes,
+                           const std::string& recoveryFile);
 
 class MainDlgHarness : public ::testing::Test {
 protected:
