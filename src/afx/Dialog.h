@@ -45,6 +45,9 @@ public:
     void EndDialog(int nResult);
     int MessageBox(const CString& text, const CString& caption = {}, UINT type = MB_OK);
     CMenu* GetSystemMenu(BOOL bRevert);
+    // The main dialog names its icon as its design does. The program has
+    // one icon, which the desktop front end gives every window, so it never
+    // needs to read these.
     HICON SetIcon(HICON icon, BOOL bBigIcon);
     HICON GetIcon(BOOL bBigIcon) const { return bBigIcon ? m_hBigIcon : m_hSmallIcon; }
     BOOL IsIconic() const { return m_bIconic; }

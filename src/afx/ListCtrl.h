@@ -64,7 +64,10 @@ public:
     int GetColumnWidth(int nCol) const;
     CHeaderCtrl* GetHeaderCtrl();  // none before the list is created
 
-    unsigned SetExtendedStyle(unsigned styles);  // the whole extended style
+    // The whole extended style. The main dialog asks for whole-row
+    // selection as its design does; the desktop front end's table only
+    // ever selects whole rows, so it never needs to read the style.
+    unsigned SetExtendedStyle(unsigned styles);
     unsigned GetExtendedStyle() const { return m_nExtendedStyle; }
 
     // Rows. Row indexes that name no row change nothing.

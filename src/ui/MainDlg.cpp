@@ -84,7 +84,9 @@ void CMainDlg::OnSysCommand(UINT nID, LPARAM lParam) {
 
 // Where the program draws its minimised window itself, the icon is centred
 // in the client area; an odd margin leaves the extra pixel on the left and
-// at the top.
+// at the top. On this desktop the window manager draws minimised windows:
+// the platform never asks for this painting nor for the icon to drag
+// (OnQueryDragIcon), and both stay because the dialog's design names them.
 void CMainDlg::OnPaint() {
     if (!IsIconic()) {
         CDialog::OnPaint();
