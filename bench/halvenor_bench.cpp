@@ -72,7 +72,7 @@ double TimeProgram(const std::vector<std::string>& args) {
 }
 
 // The save's file work without the flushes: temporary file, write, close,
-// rename - what ReplaceFile does, less its two fsync calls.
+// rename - what SafeFileWriter does, less its two fsync calls.
 bool ReplaceWithoutFlush(const std::string& path, const std::string& bytes) {
     std::string temp = "." + path + ".XXXXXX";
     const int fd = mkostemp(temp.data(), O_CLOEXEC);
@@ -242,7 +242,11 @@ int main(int argc, char** argv) {
     std::vector<double> replace, replaceNoFlush, cat;
     for (int run = 0; run < runs; ++run) {
         auto start = Clock::now();
-        ReplaceFile("hv.dat", bytes);
+        {
+            SafeFileWriter writer("hv.dat");
+            writer.Write(bytes);
+            writer.Commit();
+        }
         replace.push_back(SecondsSince(start));
         start = Clock::now();
         ReplaceWithoutFlush("hv.dat", bytes);
@@ -276,7 +280,7 @@ int main(int argc, char** argv) {
     Print({"load hv.dat (dialog opening)", Median(load), "10x cat", 10 * catTime});
     Print({"  the same, 8 Items and 4 Statuses", Median(loadFewNames), "10x cat", 10 * catTime});
     Print({"save hv.dat (whole SaveDataFile)", Median(save), "10x cat", 10 * catTime});
-    Print({"  of which ReplaceFile (write + 2 fsync)", Median(replace), "", -1});
+    Print({"  of which SafeFileWriter (write + 2 fsync)", Median(replace), "", -1});
     Print({"  of which the same without fsync", Median(replaceNoFlush), "", -1});
     Print({"  so the fsync calls take about",
            std::max(0.0, Median(replace) - Median(replaceNoFlush)), "", -1});

@@ -48,9 +48,3 @@ void FoldCaseInPlace(std::string& text, std::size_t from) {
         i += c.length == 0 ? 1 : c.length;
     }
 }
-
-bool StartsWithIgnoringCase(const std::string& text, const std::string& prefix) {
-    const std::string foldedText = FoldCase(text);
-    const std::string foldedPrefix = FoldCase(prefix);
-    return foldedText.compare(0, foldedPrefix.size(), foldedPrefix) == 0;
-}

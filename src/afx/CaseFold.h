@@ -11,6 +11,3 @@ std::string FoldCase(const std::string& text);
 // The same folding done on the bytes of text from the given one on, where
 // they stand.
 void FoldCaseInPlace(std::string& text, std::size_t from);
-
-// True when text begins with prefix, case ignored.
-bool StartsWithIgnoringCase(const std::string& text, const std::string& prefix);

@@ -47,7 +47,7 @@ BOOL CDialog::InitDialog() {
     m_bEnded = false;
     m_nModalResult = -1;
     CreateFromTemplate(ControlTemplate{m_nIDTemplate, ControlKind::Dialog, m_template->caption,
-                                       m_template->size, 0, 0});
+                                       m_template->size, 0});
     m_systemMenu = DefaultSystemMenu();
     m_ownedControls.clear();
     m_controls.clear();

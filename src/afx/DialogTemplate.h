@@ -8,7 +8,7 @@
 enum class ControlKind {
     Dialog,  // the dialog window itself
     Label,   // static text
-    Icon,    // static picture of an icon resource
+    Icon,    // static picture of the program's icon
     Button,
     DefaultButton,  // the button that Enter presses
     Edit,           // single-line edit box
@@ -43,7 +43,6 @@ struct ControlTemplate {
     std::string text;
     DialogRect rect;
     unsigned style = 0;
-    int iconResource = 0;  // for ControlKind::Icon
 };
 
 // Dialog style bits.
@@ -61,8 +60,6 @@ struct DialogTemplate {
     int id = 0;
     std::string caption;
     DialogRect size;  // x and y unused
-    std::string fontName;
-    int fontPoints = 8;
     unsigned style = 0;
     std::vector<ControlTemplate> controls;  // in tab order
 

@@ -323,12 +323,6 @@ bool SafeFileWriter::Commit() {
     return true;
 }
 
-bool ReplaceFile(const std::string& path, std::string_view content) {
-    SafeFileWriter writer(path);
-    writer.Write(content);
-    return writer.Commit();
-}
-
 std::string FromCrLf(std::string_view text) {
     return ReplaceLineBreaks(text, LineBreaks::CrLfOnly, "\n");
 }

@@ -84,11 +84,5 @@ private:
     std::string m_buffer;
 };
 
-// Replaces the file's content, or leaves the file exactly as it was and
-// returns false: when it cannot be written (a read-only file or folder
-// counts as such, also for the superuser), or when writing fails part-way
-// (disk full, input/output error).
-bool ReplaceFile(const std::string& path, std::string_view content);
-
 // Text-mode reading: CR LF becomes LF.
 std::string FromCrLf(std::string_view text);

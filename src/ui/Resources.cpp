@@ -26,7 +26,6 @@ DialogTemplate MainDialog() {
     t.id = IDD_MAIN_DIALOG;
     t.caption = "Halvenor";
     t.size = {0, 0, 307, 201};
-    t.fontName = "MS Sans Serif";
     t.style = DialogStyle::kVisible | DialogStyle::kCaption | DialogStyle::kSysMenu |
               DialogStyle::kModalFrame | DialogStyle::kAppWindow;
     t.controls = {
@@ -67,10 +66,9 @@ DialogTemplate AboutBox() {
     t.id = IDD_ABOUTBOX;
     t.caption = "About Halvenor";
     t.size = {0, 0, 235, 55};
-    t.fontName = "MS Sans Serif";
     t.style = DialogStyle::kCaption | DialogStyle::kSysMenu | DialogStyle::kModalFrame;
     t.controls = {
-        {IDC_STATIC, K::Icon, "", {11, 17, 20, 20}, 0, IDR_MAINFRAME},
+        {IDC_STATIC, K::Icon, "", {11, 17, 20, 20}, 0},
         {IDC_STATIC, K::Label, kAboutTitle, {40, 10, 119, 8}, kLabelStyle},
         {IDC_STATIC,
          K::Label,
@@ -87,7 +85,6 @@ DialogTemplate DateSelectDialog() {
     t.id = IDD_DATE_SELECT;
     t.caption = "Date Selection";
     t.size = {0, 0, 186, 113};
-    t.fontName = "MS Sans Serif";
     t.style = DialogStyle::kCaption | DialogStyle::kSysMenu | DialogStyle::kModalFrame;
     t.controls = {
         {IDC_MONTH_CALENDAR, K::MonthCalendar, "", {7, 7, 134, 97}, kTabStop},

@@ -154,9 +154,3 @@ wxWindow* DialogControls::LabelOf(int id) const {
         if (c.tmpl->id == id) return c.label;
     return nullptr;
 }
-
-bool DialogControls::IsNamingLabel(const wxWindow* window) const {
-    for (const DialogControl& c : m_controls)
-        if (c.label == window) return true;
-    return false;
-}

@@ -25,8 +25,6 @@ public:
     wxWindow* Window(int id) const;
     // The label that names the control with that id, or none.
     wxWindow* LabelOf(int id) const;
-    // True for a label that names some control.
-    bool IsNamingLabel(const wxWindow* window) const;
 
 private:
     void TieLabels();

@@ -32,7 +32,7 @@ protected:
     // the sort arrow on, so that the insert has something to remove.
     void Prepare(CListCtrl& list) {
         list.CreateFromTemplate(
-            ControlTemplate{1000, ControlKind::ListView, "", {0, 0, 400, 100}, 0, 0});
+            ControlTemplate{1000, ControlKind::ListView, "", {0, 0, 400, 100}, 0});
         for (int c = 0; c < 4; ++c) list.InsertColumn(c, "Col " + std::to_string(c));
         for (const char* text : {"c", "b", "a"}) list.InsertItem(LVIF_TEXT, 0, text);
         list.SelectByUser(1);

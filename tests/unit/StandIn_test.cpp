@@ -10,7 +10,7 @@
 namespace {
 
 ControlTemplate Control(int id, ControlKind kind) {
-    return ControlTemplate{id, kind, "", {0, 0, 200, 100}, 0, 0};
+    return ControlTemplate{id, kind, "", {0, 0, 200, 100}, 0};
 }
 
 // A created list with one column "A" of the given rows, top first.
@@ -154,6 +154,14 @@ TEST(ComboBoxTest, FindStringLooksUpAPrefixWithoutSelecting) {
     EXPECT_EQ(combo.GetWindowText(), "typed");
 }
 
+TEST(ComboBoxTest, PrefixSearchIgnoresTheCaseOfAccentedLetters) {
+    CComboBox combo;
+    for (const char* t : {"übrig", "Ubung", "Über"}) combo.AddString(t);
+    EXPECT_EQ(combo.GetLBText(combo.FindString(-1, "üb")), "Über");
+    EXPECT_EQ(combo.GetLBText(combo.FindString(-1, "ÜBR")), "übrig");
+    EXPECT_EQ(combo.FindString(-1, "Üx"), CB_ERR);
+}
+
 // A viewer learns where each new line went, so it can insert just that one.
 TEST(ComboBoxTest, TellsItsViewerTheIndexOfEachNewLineAndOfTheEmptying) {
     struct Recorder : IComboObserver {
@@ -173,7 +181,6 @@ TEST(CaseFoldTest, FoldsLettersAndKeepsOtherBytes) {
     EXPECT_EQ(FoldCase("ABC xyz 09"), "abc xyz 09");
     EXPECT_EQ(FoldCase("ÄÖÜ ÉŁΩЖ"), "äöü éłωж");
     EXPECT_EQ(FoldCase("\xC3\x28\xFF"), "\xC3\x28\xFF");
-    EXPECT_TRUE(StartsWithIgnoringCase("Über", "üb"));
 }
 
 TEST(EditBoxTest, LineBreaksBecomeSpaces) {
