@@ -55,10 +55,6 @@ def type_text(text):
     xdo("type", "--delay", "10", "--", text)
 
 
-def role_name(acc):
-    return acc.getRoleName()
-
-
 def descendants(root):
     stack = [root]
     while stack:
@@ -135,7 +131,7 @@ class Program:
                         node.getState().contains(pyatspi.STATE_SHOWING):
                     return node
             return None
-        return wait_for("%s %r" % (pyatspi.Accessible.getRoleName if False else role, name), look)
+        return wait_for("%s %r" % (role, name), look)
 
     def field(self, label):
         """An edit box or the entry of a combo box, by its label."""
@@ -160,10 +156,10 @@ class Program:
         self.focus(button)
         key("space")
 
-    def click_at(self, acc, dx=None, dy=None):
+    def click_at(self, acc):
+        """Clicks the middle of the object."""
         x, y, w, h = acc.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-        xdo("mousemove", str(x + (w // 2 if dx is None else dx)),
-            str(y + (h // 2 if dy is None else dy)), "click", "1")
+        xdo("mousemove", str(x + w // 2), str(y + h // 2), "click", "1")
 
     @staticmethod
     def text(acc):
