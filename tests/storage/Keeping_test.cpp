@@ -176,8 +176,7 @@ TEST_F(KeepingTest, SecondWindowOnTheSameListSaysSoAndNeitherWindowsWorkIsLost) 
     WriteBytes("hv.dat", kTwoEntryFile);
     Open();
     AddEntry(MakeEntry("First window"));
-    auto second = std::make_unique<CMainDlg>();
-    second->InitDialog();
+    auto second = halvenor_support::OpenMainDialog();
     fake.boxes.Expect(
         "hv.dat is already open in another Halvenor window. Of the two, the one closed last saves "
         "hv.dat and the other's version is kept beside it.",
