@@ -7,6 +7,7 @@
 #include "ProductInfo.h"
 #include "afx/Resources.h"
 #include "afx/WinApp.h"
+#include "entries/EntryFields.h"
 #include "ui/AboutDlg.h"
 
 CMainDlg::CMainDlg(CWnd* pParent)
@@ -15,18 +16,16 @@ CMainDlg::CMainDlg(CWnd* pParent)
 
 void CMainDlg::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);
-    DDX_Control(pDX, IDC_COMBO_STATUS, m_cbStatus);
-    DDX_Control(pDX, IDC_COMBO_ITEM, m_cbItem);
+    for (const EntryField& field : kEntryFields)
+        if (field.dropList != nullptr) DDX_Control(pDX, field.controlId, this->*field.dropList);
     DDX_Control(pDX, IDC_LIST, m_list);
-    DDX_Text(pDX, IDC_EDIT_SUPPLIER_DETAIL, m_strSupplierDetail);
-    DDX_Text(pDX, IDC_EDIT_SUPPLIER_CONTACT, m_strSupplierContact);
-    DDX_Text(pDX, IDC_EDIT_SUPPLIER, m_strSupplier);
-    DDX_Text(pDX, IDC_EDIT_NOTES, m_strNotes);
-    DDX_Text(pDX, IDC_EDIT_DATE, m_strDate);
+    for (const EntryField& field : kEntryFields) {
+        if (field.dropList != nullptr)
+            DDX_CBString(pDX, field.controlId, this->*field.editor);
+        else
+            DDX_Text(pDX, field.controlId, this->*field.editor);
+    }
     DDX_Text(pDX, IDC_EDIT_ITEM_COUNT, m_nItemCount);
-    DDX_Text(pDX, IDC_EDIT_COST, m_strCost);
-    DDX_CBString(pDX, IDC_COMBO_STATUS, m_strStatus);
-    DDX_CBString(pDX, IDC_COMBO_ITEM, m_strItem);
 }
 
 std::span<const MessageMapEntry<CMainDlg>> CMainDlg::MessageMap() {

@@ -16,6 +16,7 @@
 #include "afx/Dialog.h"
 #include "afx/ListCtrl.h"
 #include "afx/MessageMap.h"
+#include "entries/EntryColumn.h"
 #include "storage/FileKeeping.h"
 #include "ui/ResourceIds.h"
 
@@ -106,8 +107,8 @@ protected:
 
 private:
     static std::span<const MessageMapEntry<CMainDlg>> MessageMap();
-    // The eight editor members in column order.
-    std::array<CString*, 8> EditorFields();
+    // The editor members in column order.
+    std::array<CString*, kEntryColumnCount> EditorFields();
     // Adds the Status, then the Item text to its drop list when missing.
     void AddToDropLists();
     void HandleDataFileLine(std::string_view line);
