@@ -21,7 +21,10 @@ void CMainDlg::AddEntry() {
                       MB_YESNO) != IDYES)
         return;
     UpdateDropLists();
+    const SortState sortBefore = CurrentSort();
     InsertEntryAtTop();
+    m_history.Record(
+        {TableChange::Kind::Insert, 0, {}, RowTextsOf(0), {}, sortBefore, CurrentSort()});
     AutoSizeColumns();
     ClearEditorFields();
     UpdateItemCount();

@@ -46,6 +46,7 @@ void CMainDlg::LoadEntryFromRow(int nRow) {
 void CMainDlg::UpdateItemCount() {
     m_nItemCount = m_list.GetItemCount();
     UpdateData(FALSE);
+    ShowCostTotal();
 }
 
 // A click below the rows before any row was selected names no row; the
@@ -61,9 +62,13 @@ void CMainDlg::OnClickList(NMHDR* pNMHDR, LRESULT* pResult) {
 void CMainDlg::InsertEntryAtTop() {
     const std::array<CString*, kEntryColumnCount> fields = EditorFields();
     m_list.InsertRow(0, fields);
+    m_costTotal.Add(m_strCost);
 }
 
 void CMainDlg::WriteEntryToRow(int nRow) {
+    if (nRow < 0 || nRow >= m_list.GetItemCount()) return;
+    const CString cost = m_list.ItemText(nRow, ColumnIndex(EntryColumn::Cost));
     for (const EntryField& field : kEntryFields)
         m_list.SetItemText(nRow, ColumnIndex(field.column), this->*field.editor);
+    m_costTotal.Replace(cost, m_strCost);
 }

@@ -32,9 +32,11 @@ constexpr std::array<int, kRowPlaceholderCount> kRowPlaceholderColumns = [] {
 }();
 
 // Gaps of the templates: the row placeholders are numbered by their
-// column; the page's two follow.
+// column; the page's own follow.
 constexpr int kDataSlot = 100;
 constexpr int kCountSlot = 101;
+constexpr int kTotalSlot = 102;
+constexpr int kPricedSlot = 103;
 
 // A report beyond this size is not built: no browser shows it, and the
 // memory it would take could end the program.
@@ -82,8 +84,12 @@ void CMainDlg::GenerateReport() {
         row.Mark(kEntryFields[static_cast<size_t>(column)].placeholder, column);
     page.Mark("#DATA#", kDataSlot);
     for (TemplateText* text : {&page, &row, &footer}) text->Mark("#COUNT#", kCountSlot);
+    page.Mark("#TOTAL#", kTotalSlot);
+    page.Mark("#PRICED#", kPricedSlot);
 
     const CString count = std::to_string(m_nItemCount);
+    const CString total = FormatAmount(m_costTotal.Sum());
+    const CString priced = std::to_string(m_costTotal.Priced());
     auto fillCount = [&count](int, std::string& out) { out += count; };
 
     const int n = m_list.GetItemCount();
@@ -113,9 +119,10 @@ void CMainDlg::GenerateReport() {
                                   EscapedSize(m_list.ItemText(r, kRowPlaceholderColumns[p])));
         }
     }
-    const size_t reportSize =
-        AddProduct(AddProduct(page.OwnTextSize(), page.GapCount(kCountSlot), count.size()),
-                   page.GapCount(kDataSlot), rowsSize);
+    size_t reportSize = AddProduct(page.OwnTextSize(), page.GapCount(kCountSlot), count.size());
+    reportSize = AddProduct(reportSize, page.GapCount(kTotalSlot), total.size());
+    reportSize = AddProduct(reportSize, page.GapCount(kPricedSlot), priced.size());
+    reportSize = AddProduct(reportSize, page.GapCount(kDataSlot), rowsSize);
 
     std::string html;
     bool built = reportSize <= kReportLimit;
@@ -123,10 +130,12 @@ void CMainDlg::GenerateReport() {
         try {
             html.reserve(reportSize);
             page.AppendTo(html, [&](int slot, std::string& out) {
-                if (slot == kDataSlot)
-                    appendRows(out);
-                else
-                    out += count;
+                switch (slot) {
+                    case kDataSlot: appendRows(out); break;
+                    case kTotalSlot: out += total; break;
+                    case kPricedSlot: out += priced; break;
+                    default: out += count; break;
+                }
             });
         } catch (const std::bad_alloc&) {
             built = false;

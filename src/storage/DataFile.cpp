@@ -163,6 +163,7 @@ void CMainDlg::LoadDataFile() {
         read = ReadOrCreateFileLines(kDataFileName, onLine, &report);
     });
     CheckLoadTookFileWhole(read, report, entries);
+    m_history.Clear();
     ClearEditorFields();
     UpdateItemCount();
 }
@@ -172,6 +173,7 @@ bool CMainDlg::LoadDataText(std::string_view text) {
     const int entries = LoadEntries([&](const std::function<void(std::string_view)>& onLine) {
         ReadTextLines(text, onLine, &report);
     });
+    m_history.Clear();
     ClearEditorFields();
     UpdateItemCount();
     return !report.undecodable && !report.nulOutsideValue && (entries > 0 || report.bytes == 0);

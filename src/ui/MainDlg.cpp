@@ -29,7 +29,7 @@ void CMainDlg::DoDataExchange(CDataExchange* pDX) {
 }
 
 std::span<const MessageMapEntry<CMainDlg>> CMainDlg::MessageMap() {
-    static const std::array<MessageMapEntry<CMainDlg>, 15> map{
+    static const std::array<MessageMapEntry<CMainDlg>, 17> map{
         ON_WM_SYSCOMMAND(&CMainDlg::OnSysCommand),
         ON_MESSAGE_VOID(WM_PAINT, &CMainDlg::OnPaint),
         ON_WM_QUERYDRAGICON(&CMainDlg::OnQueryDragIcon),
@@ -45,6 +45,8 @@ std::span<const MessageMapEntry<CMainDlg>> CMainDlg::MessageMap() {
         ON_NOTIFY(NM_CLICK, IDC_LIST, &CMainDlg::OnClickList),
         ON_BN_CLICKED(IDC_BUTTON_LIST, &CMainDlg::OnButtonList),
         ON_NOTIFY(LVN_COLUMNCLICK, IDC_LIST, &CMainDlg::OnColumnClick),
+        ON_COMMAND(ID_EDIT_UNDO, &CMainDlg::OnEditUndo),
+        ON_COMMAND(ID_EDIT_REDO, &CMainDlg::OnEditRedo),
     };
     return map;
 }

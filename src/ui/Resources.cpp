@@ -56,11 +56,19 @@ DialogTemplate MainDialog() {
         {IDC_STATIC, K::Label, LabelOf(EntryColumn::Status), {138, 9, 23, 8}, kLabelStyle},
         {IDC_EDIT_ITEM_COUNT, K::Edit, "", {250, 144, 40, 14}, kEditStyle | kReadOnly},
         {IDC_STATIC, K::Label, "Items:", {250, 132, 20, 8}, kLabelStyle},
+        {IDC_EDIT_TOTAL, K::Edit, "", {250, 184, 50, 14}, kEditStyle | kReadOnly},
+        {IDC_STATIC, K::Label, "Total:", {250, 174, 20, 8}, kLabelStyle},
         {IDC_STATIC, K::Label, LabelOf(EntryColumn::Supplier), {7, 38, 28, 8}, kLabelStyle},
         {IDC_STATIC, K::Label, LabelOf(EntryColumn::SupplierContact), {7, 52, 55, 8}, kLabelStyle},
         {IDC_STATIC, K::Label, LabelOf(EntryColumn::SupplierDetail), {7, 67, 78, 8}, kLabelStyle},
-        {IDC_STATIC_PRODUCT, K::Label, kProductLine, {7, 190, 269, 8}, kLabelStyle},
+        {IDC_STATIC_PRODUCT, K::Label, kProductLine, {7, 190, 239, 8}, kLabelStyle},
         {IDC_BUTTON_LIST, K::Button, "List", {250, 88, 50, 14}, kButtonStyle},
+    };
+    using namespace AcceleratorModifier;
+    t.accelerators = {
+        {'Z', kControl, ID_EDIT_UNDO},
+        {'Z', kControl | kShift, ID_EDIT_REDO},
+        {'Y', kControl, ID_EDIT_REDO},
     };
     return t;
 }

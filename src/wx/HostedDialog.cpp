@@ -423,10 +423,28 @@ void HostedDialog::PushCalendarChange() {
     core->SetCurSel(shown);
 }
 
+int HostedDialog::AcceleratorCommand(const wxKeyEvent& event) const {
+    unsigned modifiers = 0;
+    const int held = event.GetModifiers();
+    if ((held & ~(wxMOD_CONTROL | wxMOD_SHIFT)) != 0) return 0;
+    if ((held & wxMOD_CONTROL) != 0) modifiers |= AcceleratorModifier::kControl;
+    if ((held & wxMOD_SHIFT) != 0) modifiers |= AcceleratorModifier::kShift;
+    for (const AcceleratorKey& accelerator : m_dialog.GetTemplate().accelerators)
+        if (event.GetKeyCode() == accelerator.key && modifiers == accelerator.modifiers)
+            return accelerator.command;
+    return 0;
+}
+
 void HostedDialog::OnCharHook(wxKeyEvent& event) {
     const int key = event.GetKeyCode();
     if (key == WXK_ESCAPE && event.GetModifiers() == wxMOD_NONE) {
         Deliver([](CDialog& d) { d.SendCommand(IDCANCEL); });
+        return;
+    }
+    // The dialog's own keys come first, wherever the focus is: a text
+    // field's own handling of them never hides them.
+    if (const int command = AcceleratorCommand(event); command != 0) {
+        Deliver([command](CDialog& d) { d.SendCommand(command); });
         return;
     }
     // F1 asks for help, as the Help button does.

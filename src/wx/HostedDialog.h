@@ -60,6 +60,8 @@ private:
     void OnUserPick(int id, int line);
 
     void OnCharHook(wxKeyEvent& event);
+    // The command the template's keys give this key press, or 0.
+    int AcceleratorCommand(const wxKeyEvent& event) const;
     void OnContextMenu(wxContextMenuEvent& event);
     void ShowSystemMenu(const wxPoint& position);
 
