@@ -42,8 +42,8 @@ std::optional<Cents> AmountOf(std::string_view cost) {
     Cents fraction = 0;
     if (at < cost.size() && IsDecimalMark(cost[at]) && cost[at] != groupMark) {
         const std::size_t decimals = DigitsAt(cost, at + 1);
-        if (decimals == 1) fraction = (cost[at + 1] - '0') * 10;
-        if (decimals == 2) fraction = (cost[at + 1] - '0') * 10 + (cost[at + 2] - '0');
+        if (decimals == 1 || decimals == 2) fraction = Cents{10} * (cost[at + 1] - '0');
+        if (decimals == 2) fraction += cost[at + 2] - '0';
     }
     whole.erase(0, std::min(whole.find_first_not_of('0'), whole.size() - 1));
     if (whole.size() > kMaxWholeDigits) return std::nullopt;
