@@ -50,7 +50,6 @@ inline constexpr UINT NM_CLICK = static_cast<UINT>(-2);
 inline constexpr UINT LVN_COLUMNCLICK = static_cast<UINT>(-108);
 
 // System commands.
-inline constexpr UINT IDM_ABOUTBOX = 0x0010;
 inline constexpr UINT SC_CLOSE = 0xF060;
 
 // Notification header sent with WM_NOTIFY.
