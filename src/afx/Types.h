@@ -41,6 +41,8 @@ inline constexpr UINT WM_PAINT = 0x000F;
 inline constexpr UINT WM_SHOWWINDOW = 0x0018;
 inline constexpr UINT WM_QUERYDRAGICON = 0x0037;
 inline constexpr UINT WM_NOTIFY = 0x004E;
+// Sent by the host when the user asks for help (F1).
+inline constexpr UINT WM_HELP = 0x0053;
 inline constexpr UINT WM_COMMAND = 0x0111;
 inline constexpr UINT WM_SYSCOMMAND = 0x0112;
 

@@ -22,7 +22,6 @@
 #include "afx/ComboBox.h"
 #include "afx/ListCtrl.h"
 #include "afx/MonthCalCtrl.h"
-#include "ui/ResourceIds.h"
 
 namespace {
 
@@ -436,9 +435,9 @@ void HostedDialog::OnCharHook(wxKeyEvent& event) {
         Deliver([](CDialog& d) { d.SendCommand(IDCANCEL); });
         return;
     }
-    // F1 asks for help, as the Help button does.
+    // F1 asks the dialog for help; what help is, is the dialog's business.
     if (key == WXK_F1 && event.GetModifiers() == wxMOD_NONE) {
-        Deliver([](CDialog& d) { d.SendCommand(IDC_BUTTON_HELP); });
+        Deliver([](CDialog& d) { d.SendMessage(WM_HELP); });
         return;
     }
     const bool menuKey = key == WXK_MENU || (key == WXK_F10 && event.GetModifiers() == wxMOD_SHIFT);
