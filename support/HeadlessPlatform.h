@@ -1,5 +1,6 @@
 // A platform for running the dialogs outside the test framework (fuzzing,
-// benchmarks): no display, and every message box answered by a callback.
+// benchmarks): no display, every message box answered by a callback, and
+// the program's resources installed.
 #pragma once
 
 #include <functional>
@@ -7,6 +8,7 @@
 
 #include "afx/Dialog.h"
 #include "afx/Platform.h"
+#include "ui/Resources.h"
 
 namespace halvenor_support {
 
@@ -60,6 +62,7 @@ private:
     Sockets m_sockets;
     Platform m_platform{m_boxes, m_shell, m_clock, m_measure, m_host, m_sockets};
     ScopedPlatform m_installed{m_platform};
+    ScopedResources m_resources{ProgramResources()};
 };
 
 }  // namespace halvenor_support

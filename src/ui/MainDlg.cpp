@@ -29,12 +29,13 @@ void CMainDlg::DoDataExchange(CDataExchange* pDX) {
 }
 
 std::span<const MessageMapEntry<CMainDlg>> CMainDlg::MessageMap() {
-    static const std::array<MessageMapEntry<CMainDlg>, 17> map{
+    static const std::array<MessageMapEntry<CMainDlg>, 18> map{
         ON_WM_SYSCOMMAND(&CMainDlg::OnSysCommand),
         ON_MESSAGE_VOID(WM_PAINT, &CMainDlg::OnPaint),
         ON_WM_QUERYDRAGICON(&CMainDlg::OnQueryDragIcon),
         ON_BN_CLICKED(IDC_BUTTON_ADD, &CMainDlg::OnButtonAdd),
         ON_BN_CLICKED(IDC_BUTTON_HELP, &CMainDlg::OnButtonHelp),
+        ON_MESSAGE_VOID(WM_HELP, &CMainDlg::OnButtonHelp),
         ON_BN_CLICKED(IDC_BUTTON_CLEAR, &CMainDlg::ClearEditorFields),
         ON_BN_CLICKED(IDC_BUTTON_UPDATE, &CMainDlg::OnButtonUpdate),
         ON_BN_CLICKED(IDC_BUTTON_REMOVE, &CMainDlg::OnButtonRemove),

@@ -9,6 +9,9 @@ inline constexpr unsigned IDP_SOCKETS_INIT_FAILED = 103;
 inline constexpr int IDR_MAINFRAME = 128;
 inline constexpr int IDD_DATE_SELECT = 130;
 
+// The About command the main dialog adds to its system menu.
+inline constexpr unsigned IDM_ABOUTBOX = 0x0010;
+
 // Labels and pictures that no code refers to.
 inline constexpr int IDC_STATIC = -1;
 

@@ -1,5 +1,5 @@
 // The resource script: dialog templates, string table and icons.
-#include "afx/Resources.h"
+#include "ui/Resources.h"
 
 #include <array>
 #include <string>
@@ -109,26 +109,36 @@ DialogTemplate DateSelectDialog() {
 
 const std::array<IconResource, 1> kIcons{{{IDR_MAINFRAME}}};
 
+class ResourceScript : public IResourceSource {
+public:
+    const DialogTemplate* FindDialogTemplate(int id) const override {
+        // Built on first use: the source itself may be installed while this
+        // file's texts are still being initialised.
+        static const std::array<DialogTemplate, 3> templates{MainDialog(), AboutBox(),
+                                                             DateSelectDialog()};
+        for (const auto& t : templates)
+            if (t.id == id) return &t;
+        return nullptr;
+    }
+
+    CString LoadString(UINT id) const override {
+        switch (id) {
+            case IDS_ABOUTBOX: return "&About Halvenor...";
+            case IDP_SOCKETS_INIT_FAILED: return "Windows sockets initialization failed.";
+            default: return {};
+        }
+    }
+
+    HICON LoadIcon(int id) const override {
+        for (const auto& icon : kIcons)
+            if (icon.id == id) return &icon;
+        return nullptr;
+    }
+};
+
 }  // namespace
 
-const DialogTemplate* AfxFindDialogTemplate(int id) {
-    static const std::array<DialogTemplate, 3> templates{MainDialog(), AboutBox(),
-                                                         DateSelectDialog()};
-    for (const auto& t : templates)
-        if (t.id == id) return &t;
-    return nullptr;
-}
-
-CString AfxLoadString(UINT id) {
-    switch (id) {
-        case IDS_ABOUTBOX: return "&About Halvenor...";
-        case IDP_SOCKETS_INIT_FAILED: return "Windows sockets initialization failed.";
-        default: return {};
-    }
-}
-
-HICON AfxLoadIcon(int id) {
-    for (const auto& icon : kIcons)
-        if (icon.id == id) return &icon;
-    return nullptr;
+const IResourceSource& ProgramResources() {
+    static const ResourceScript script;
+    return script;
 }

@@ -70,7 +70,7 @@ class WindowTest(harness.ProgramTest):
                        if r.getRelationType() == pyatspi.RELATION_LABEL_FOR
                        for i in range(r.getNTargets())]
             labels[node.name] = [(t.getRole(), t.name) for t in targets]
-        fields = LABELS + ["Items:"]
+        fields = LABELS + ["Items:", "Total:"]
         for name in fields:
             self.assertEqual(labels.get(name), [(pyatspi.ROLE_TEXT, name)], name)
             field = p.field(name)

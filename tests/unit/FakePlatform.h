@@ -13,6 +13,7 @@
 
 #include "afx/Dialog.h"
 #include "afx/Platform.h"
+#include "ui/Resources.h"
 
 struct ExpectedBox {
     CString text;
@@ -77,7 +78,8 @@ public:
     bool works = true;
 };
 
-// All fakes, installed for the lifetime of this object.
+// All fakes, and the program's resources, installed for the lifetime of
+// this object.
 struct FakePlatform {
     FakeMessageBoxes boxes;
     FakeShell shell;
@@ -87,4 +89,5 @@ struct FakePlatform {
     FakeSockets sockets;
     Platform platform{boxes, shell, clock, measure, host, sockets};
     ScopedPlatform installed{platform};
+    ScopedResources resources{ProgramResources()};
 };
