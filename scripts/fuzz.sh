@@ -10,11 +10,9 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
 seconds="${FUZZ_SECONDS:-60}"
 
-CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DHALVENOR_BUILD_FUZZERS=ON -DHALVENOR_BUILD_GUI=OFF -DHALVENOR_BUILD_TESTS=OFF \
-  -DHALVENOR_BUILD_BENCH=OFF
-cmake --build build-fuzz --parallel "$(nproc)" \
-  --target halvenor_datatext_fuzzer halvenor_datafile_fuzzer
+# The "fuzz" presets (CMakePresets.json): clang, the fuzz targets only.
+cmake --preset fuzz
+cmake --build --preset fuzz --parallel "$(nproc)"
 
 # New inputs go to a scratch folder; the committed seeds stay as they are.
 work="$(mktemp -d)"

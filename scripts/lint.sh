@@ -8,7 +8,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-analysed_dirs=(src tests/unit tests/storage tests/gui support bench fuzz)
+analysed_dirs=(src tests/afx tests/unit tests/storage tests/gui support bench fuzz)
 
 echo "== clang-format"
 find . \( -path './build*' -o -path './.git' \) -prune -o -type f \( -name '*.h' -o -name '*.cpp' \) \

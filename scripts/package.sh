@@ -5,13 +5,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/setup.sh --for-package
+# The "package" preset compiles and links with these flags.
 eval "$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --export=sh)"
-cmake -S . -B build-package -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
-      -DHALVENOR_BUILD_TESTS=OFF -DHALVENOR_BUILD_BENCH=OFF \
-      -DCMAKE_CXX_FLAGS="$CPPFLAGS $CXXFLAGS" -DCMAKE_EXE_LINKER_FLAGS="$LDFLAGS" \
-      -DHALVENOR_HOME_PAGE=file:///usr/share/doc/halvenor/manual.html
-cmake --build build-package --parallel "$(nproc)"
-(cd build-package && cpack -G DEB)
+cmake --preset package
+cmake --build --preset package --parallel "$(nproc)"
+cpack --preset package
 ls -l build-package/halvenor_*.deb
 # Debian's package checker: errors fail the build, warnings are shown.
 lintian build-package/halvenor_*.deb

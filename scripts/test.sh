@@ -3,9 +3,9 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/setup.sh" --with-tests
-"$root/scripts/build.sh" -DHALVENOR_BUILD_TESTS=ON -DHALVENOR_WERROR=ON
-cd "$root/build"
-ctest --output-on-failure --timeout 300
+"$root/scripts/build.sh" --preset tests
+cd "$root"
+ctest --preset tests
 
 # ---- Quality gates: formatting and static analysis, then the unit tests
 # ---- again under AddressSanitizer and UndefinedBehaviorSanitizer.

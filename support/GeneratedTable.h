@@ -9,10 +9,15 @@
 #include <string>
 #include <vector>
 
+#include "entries/EntryFields.h"
+
 namespace halvenor_support {
 
-using Row = std::array<std::string, 8>;  // Item, Status, Cost, Date, Supplier,
-                                         // Supplier Contact, Supplier Detail, Notes
+using Row = std::array<std::string, kEntryColumnCount>;  // in column order
+
+inline std::string& Cell(Row& row, EntryColumn column) {
+    return row[static_cast<std::size_t>(column)];
+}
 
 // How many different Item and Status texts the rows draw on; zero leaves
 // that column as varied as it comes (every Item distinct, all Statuses).
@@ -56,24 +61,29 @@ inline std::vector<Row> GenerateRows(std::size_t count, std::uint32_t seed, Vari
     rows.reserve(count);
     for (std::size_t i = 0; i < count; ++i) {
         Row row;
-        row[0] = pick(things) + " " + std::to_string(number(1, 999999));
-        row[1] = pick(statuses);
+        Cell(row, EntryColumn::Item) = pick(things) + " " + std::to_string(number(1, 999999));
+        Cell(row, EntryColumn::Status) = pick(statuses);
         switch (number(0, 3)) {
-            case 0: row[2] = std::to_string(number(0, 9999)); break;
+            case 0: Cell(row, EntryColumn::Cost) = std::to_string(number(0, 9999)); break;
             case 1:
-                row[2] =
+                Cell(row, EntryColumn::Cost) =
                     "$" + std::to_string(number(1, 9)) + "," + std::to_string(number(100, 999));
                 break;
-            case 2: row[2] = std::to_string(number(1, 999)) + "." + twoDigits(number(0, 99)); break;
+            case 2:
+                Cell(row, EntryColumn::Cost) =
+                    std::to_string(number(1, 999)) + "." + twoDigits(number(0, 99));
+                break;
             default: break;
         }
-        row[3] = std::to_string(number(2024, 2027)) + "-" + twoDigits(number(1, 12)) + "-" +
-                 twoDigits(number(1, 28));
-        row[4] = pick(suppliers);
-        row[5] = pick(contacts);
-        row[6] = std::string("555 ") + std::to_string(number(1000, 9999));
+        Cell(row, EntryColumn::Date) = std::to_string(number(2024, 2027)) + "-" +
+                                       twoDigits(number(1, 12)) + "-" + twoDigits(number(1, 28));
+        Cell(row, EntryColumn::Supplier) = pick(suppliers);
+        Cell(row, EntryColumn::SupplierContact) = pick(contacts);
+        Cell(row, EntryColumn::SupplierDetail) =
+            std::string("555 ") + std::to_string(number(1000, 9999));
         const int noteWords = number(0, 14);
-        for (int w = 0; w < noteWords; ++w) row[7] += (w ? " " : "") + pick(words);
+        for (int w = 0; w < noteWords; ++w)
+            Cell(row, EntryColumn::Notes) += (w ? " " : "") + pick(words);
         rows.push_back(std::move(row));
     }
     // A narrower choice is drawn apart, so that the other columns stay what
@@ -85,14 +95,15 @@ inline std::vector<Row> GenerateRows(std::size_t count, std::uint32_t seed, Vari
     for (Row& row : rows) {
         if (variety.items > 0) {
             const std::size_t k = narrowPick(variety.items);
-            row[0] = things[k % things.size()];
+            Cell(row, EntryColumn::Item) = things[k % things.size()];
             if (k >= things.size()) {
-                row[0] += ' ';
-                row[0] += std::to_string(k / things.size());
+                Cell(row, EntryColumn::Item) += ' ';
+                Cell(row, EntryColumn::Item) += std::to_string(k / things.size());
             }
         }
         if (variety.statuses > 0)
-            row[1] = statuses[narrowPick(std::min(variety.statuses, statuses.size()))];
+            Cell(row, EntryColumn::Status) =
+                statuses[narrowPick(std::min(variety.statuses, statuses.size()))];
     }
     return rows;
 }
@@ -101,17 +112,15 @@ inline std::vector<Row> GenerateRows(std::size_t count, std::uint32_t seed, Vari
 // bottom in the given order: header, then one block of eight lines per
 // entry, the bottom row first, CR LF line ends.
 inline std::string DataFileText(const std::vector<Row>& rows) {
-    static const std::array<const char*, 8> keys{
-        "ITEM", "STATUS", "COST", "DATE", "SUPPLIER", "SUPPLIERCONTACT", "SUPPLIERDETAIL", "NOTES"};
     std::string text;
     if (rows.empty()) return text;
     text = "CREATOR=HV 1.0";
     for (auto row = rows.rbegin(); row != rows.rend(); ++row) {
-        for (std::size_t c = 0; c < keys.size(); ++c) {
+        for (const EntryField& field : kEntryFields) {
             text += "\r\n";
-            text += keys[c];
+            text += field.fileKey;
             text += '=';
-            text += (*row)[c];
+            text += (*row)[static_cast<std::size_t>(field.column)];
         }
         text += "\r\n";
     }

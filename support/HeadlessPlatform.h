@@ -5,7 +5,8 @@
 // script given for its template (a calendar's day chosen, a button
 // pressed). Whatever nobody scripted (a box nobody expected, a dialog
 // without a script) is a failure, told to the handler the run gives: the
-// tests fail the test, a fuzz target stops.
+// tests fail the test, a fuzz target stops. The program's resources are
+// installed with it.
 #pragma once
 
 #include <deque>
@@ -17,6 +18,7 @@
 
 #include "afx/Dialog.h"
 #include "afx/Platform.h"
+#include "ui/Resources.h"
 
 namespace halvenor_support {
 
@@ -143,7 +145,8 @@ public:
     bool works = true;
 };
 
-// All of them, installed for the lifetime of this object.
+// All of them, and the program's resources, installed for the lifetime of
+// this object.
 struct HeadlessPlatform {
     explicit HeadlessPlatform(const FailureHandler& fail) : boxes(fail), host(fail) {}
 
@@ -155,6 +158,7 @@ struct HeadlessPlatform {
     SwitchableSockets sockets;
     Platform platform{boxes, shell, clock, measure, host, sockets};
     ScopedPlatform installed{platform};
+    ScopedResources resources{ProgramResources()};
 };
 
 }  // namespace halvenor_support

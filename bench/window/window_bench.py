@@ -300,7 +300,11 @@ STEPS = [
     ("start", "start until the first rows are painted", 0.5, "s"),
     ("sort", "header click until the new order is painted", 0.100, "ms"),
     ("row", "row click until the fields show the row", 0.030, "ms"),
+    ("undo_sort", "Ctrl+Z on the sort until the rows are painted", 0.100, "ms"),
+    ("redo_sort", "Ctrl+Y until the sorted order is painted again", 0.100, "ms"),
     ("add", "Add until the count shows the new entry", 0.030, "ms"),
+    ("undo_add", "Ctrl+Z on the Add until the count is painted", 0.030, "ms"),
+    ("redo_add", "Ctrl+Y until the count is painted again", 0.030, "ms"),
     ("list", "List until its question box is painted", 0.300, "ms"),
     ("drop", "Alt+Down until the Item drop list is painted", 0.100, "ms"),
     ("close", "Escape until the program has ended", 0.300, "ms"),
@@ -493,6 +497,42 @@ class Run:
                 self.table.getAccessibleAt(0, 0).name.lower() == first.lower())
         return self.changed_painting(rows, before, sent, "new order", sorted_on_top)
 
+    def undo_sort(self):
+        """Ctrl+Z with the focus in the Notes field: the rows go back to the
+        order they were loaded in."""
+        rows = self.rows_rect()
+        self.focus(self.fields["Notes:"], "Notes:")
+        first = self.first_item.lower()
+        before = self.x.grab(rows)
+        sent = self.x.keys("Control_L", "z")
+        return self.changed_painting(
+            rows, before, sent, "loaded order",
+            lambda: self.table.getAccessibleAt(0, 0).name.lower() != first)
+
+    def redo_sort(self):
+        rows = self.rows_rect()
+        first = self.first_item.lower()
+        before = self.x.grab(rows)
+        sent = self.x.keys("Control_L", "y")
+        return self.changed_painting(
+            rows, before, sent, "sorted order",
+            lambda: self.table.getAccessibleAt(0, 0).name.lower() == first)
+
+    def count_after_keys(self, keys, expected, what):
+        count = self.fields["Items:"]
+        counted = self.t.rect(count)
+        before = self.x.grab(counted)
+        sent = self.x.keys(*keys)
+        return self.changed_painting(counted, before, sent, what,
+                                     lambda: self.t.text(count) == str(expected))
+
+    def undo_add(self):
+        self.focus(self.fields["Notes:"], "Notes:")
+        return self.count_after_keys(("Control_L", "z"), self.loaded, "count without the Add")
+
+    def redo_add(self):
+        return self.count_after_keys(("Control_L", "y"), self.loaded + 1, "count with the Add")
+
     def row_click(self):
         t, table = self.t, self.table
 
@@ -646,7 +686,9 @@ class Run:
         """All steps in order; a step that times out ends the run."""
         result = {}
         order = [("start", self.start), ("controls", self.find_controls), ("sort", self.sort),
-                 ("row", self.row_click), ("add", self.add), ("list", self.list_report),
+                 ("undo_sort", self.undo_sort), ("redo_sort", self.redo_sort),
+                 ("row", self.row_click), ("add", self.add), ("undo_add", self.undo_add),
+                 ("redo_add", self.redo_add), ("list", self.list_report),
                  ("drop", self.drop_list), ("memory", self.peak_memory), ("close", self.close)]
         for name, step in order:
             try:

@@ -56,12 +56,26 @@ inline constexpr unsigned kMaximizeBox = 0x0020;
 inline constexpr unsigned kAppWindow = 0x0040;  // own task-bar button
 }  // namespace DialogStyle
 
+// A key that sends a command wherever the focus is in the dialog, before
+// the focused control sees it.
+namespace AcceleratorModifier {
+inline constexpr unsigned kControl = 0x1;
+inline constexpr unsigned kShift = 0x2;
+}  // namespace AcceleratorModifier
+
+struct AcceleratorKey {
+    char key = 0;            // an upper-case letter
+    unsigned modifiers = 0;  // exactly these are held
+    int command = 0;
+};
+
 struct DialogTemplate {
     int id = 0;
     std::string caption;
     DialogRect size;  // x and y unused
     unsigned style = 0;
     std::vector<ControlTemplate> controls;  // in tab order
+    std::vector<AcceleratorKey> accelerators;
 
     const ControlTemplate* Find(int controlId) const {
         for (const auto& c : controls)

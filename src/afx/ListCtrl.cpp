@@ -195,6 +195,24 @@ void CListCtrl::SelectByUser(int nItem) {
     Touch();
 }
 
+int CListCtrl::SetSelectionMark(int nItem) {
+    const int previous = m_nSelectionMark;
+    m_nSelectionMark = nItem;
+    Touch();
+    return previous;
+}
+
+BOOL CListCtrl::SetItemState(int nItem, UINT nState, UINT nMask) {
+    if (!IsRow(nItem)) return FALSE;
+    if ((nMask & LVIS_SELECTED) == 0) return TRUE;
+    if ((nState & LVIS_SELECTED) != 0)
+        m_nSelected = nItem;
+    else if (m_nSelected == nItem)
+        m_nSelected = -1;
+    Touch();
+    return TRUE;
+}
+
 void CListCtrl::DeselectByUser() {
     m_nSelected = -1;
     Touch();

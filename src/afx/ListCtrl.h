@@ -15,6 +15,7 @@ inline constexpr int LVSCW_AUTOSIZE_USEHEADER = -2;
 inline constexpr unsigned LVS_EX_FULLROWSELECT = 0x20;
 inline constexpr UINT LVIF_TEXT = 0x1;
 inline constexpr UINT LVIF_IMAGE = 0x2;
+inline constexpr UINT LVIS_SELECTED = 0x2;
 
 // Column widths are kept within what a header can show.
 inline constexpr int kMaxColumnWidth = 32767;
@@ -97,6 +98,10 @@ public:
     int GetSelectedRow() const { return m_nSelected; }
     void SelectByUser(int nItem);  // a click or a keyboard move onto a row
     void DeselectByUser();         // the highlight goes, the mark stays
+    // The program's own moves: the mark, and the one selected row (LVIS_SELECTED
+    // in the mask and state selects nItem; in the mask only, deselects it).
+    int SetSelectionMark(int nItem);  // the mark it replaces
+    BOOL SetItemState(int nItem, UINT nState, UINT nMask);
 
     // The header's sort arrow: a sort sets it; a row inserted, changed or
     // deleted takes it away.

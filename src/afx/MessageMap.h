@@ -20,6 +20,8 @@ struct MessageMapEntry {
     UINT message = 0;
     UINT code = 0;
     int id = 0;
+    // A command that no control sends (a key or a menu's), by its id.
+    bool command = false;
     std::variant<Plain, Notify, SysCommand, QueryIcon> handler;
 };
 
@@ -34,30 +36,35 @@ template <class T>
 std::vector<int> ControlIdsOf(std::span<const MessageMapEntry<T>> map) {
     std::vector<int> ids;
     for (const MessageMapEntry<T>& entry : map)
-        if (entry.message == WM_COMMAND || entry.message == WM_NOTIFY) ids.push_back(entry.id);
+        if ((entry.message == WM_COMMAND && !entry.command) || entry.message == WM_NOTIFY)
+            ids.push_back(entry.id);
     return ids;
 }
 
 // Entries, named after the map lines they stand for.
 template <class T>
 MessageMapEntry<T> ON_MESSAGE_VOID(UINT message, void (T::*handler)()) {
-    return {message, 0, 0, handler};
+    return {message, 0, 0, false, handler};
 }
 template <class T>
 MessageMapEntry<T> ON_WM_SYSCOMMAND(void (T::*handler)(UINT, LPARAM)) {
-    return {WM_SYSCOMMAND, 0, 0, handler};
+    return {WM_SYSCOMMAND, 0, 0, false, handler};
 }
 template <class T>
 MessageMapEntry<T> ON_WM_QUERYDRAGICON(HCURSOR (T::*handler)()) {
-    return {WM_QUERYDRAGICON, 0, 0, handler};
+    return {WM_QUERYDRAGICON, 0, 0, false, handler};
 }
 template <class T>
 MessageMapEntry<T> ON_BN_CLICKED(int id, void (T::*handler)()) {
-    return {WM_COMMAND, BN_CLICKED, id, handler};
+    return {WM_COMMAND, BN_CLICKED, id, false, handler};
+}
+template <class T>
+MessageMapEntry<T> ON_COMMAND(int id, void (T::*handler)()) {
+    return {WM_COMMAND, 0, id, true, handler};
 }
 template <class T>
 MessageMapEntry<T> ON_NOTIFY(UINT code, int id, void (T::*handler)(NMHDR*, LRESULT*)) {
-    return {WM_NOTIFY, code, id, handler};
+    return {WM_NOTIFY, code, id, false, handler};
 }
 
 // Runs the handler of the first entry that matches; false when none does.

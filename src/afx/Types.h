@@ -41,6 +41,8 @@ inline constexpr UINT WM_PAINT = 0x000F;
 inline constexpr UINT WM_SHOWWINDOW = 0x0018;
 inline constexpr UINT WM_QUERYDRAGICON = 0x0037;
 inline constexpr UINT WM_NOTIFY = 0x004E;
+// Sent by the host when the user asks for help (F1).
+inline constexpr UINT WM_HELP = 0x0053;
 inline constexpr UINT WM_COMMAND = 0x0111;
 inline constexpr UINT WM_SYSCOMMAND = 0x0112;
 
@@ -50,7 +52,6 @@ inline constexpr UINT NM_CLICK = static_cast<UINT>(-2);
 inline constexpr UINT LVN_COLUMNCLICK = static_cast<UINT>(-108);
 
 // System commands.
-inline constexpr UINT IDM_ABOUTBOX = 0x0010;
 inline constexpr UINT SC_CLOSE = 0xF060;
 
 // Notification header sent with WM_NOTIFY.

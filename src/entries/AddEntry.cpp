@@ -1,6 +1,7 @@
 // Adding an entry, with its blank and duplicate tests; the drop lists and
 // the emptying of the editor fields.
 #include "afx/WinApp.h"
+#include "entries/EntryColumn.h"
 #include "ui/MainDlg.h"
 
 void CMainDlg::OnButtonAdd() {
@@ -20,7 +21,10 @@ void CMainDlg::AddEntry() {
                       MB_YESNO) != IDYES)
         return;
     UpdateDropLists();
+    const SortState sortBefore = CurrentSort();
     InsertEntryAtTop();
+    m_history.Record(
+        {TableChange::Kind::Insert, 0, {}, RowTextsOf(0), {}, sortBefore, CurrentSort()});
     AutoSizeColumns();
     ClearEditorFields();
     UpdateItemCount();
@@ -31,7 +35,9 @@ int CMainDlg::IsDuplicateEntry() {
     m_nItemCount = m_list.GetItemCount();
     if (m_nItemCount <= 0) return 0;
     for (int i = 0; i < m_nItemCount; ++i) {
-        if (m_list.ItemText(i, 0) == m_strItem && m_list.ItemText(i, 4) == m_strSupplier) return 1;
+        if (m_list.ItemText(i, ColumnIndex(EntryColumn::Item)) == m_strItem &&
+            m_list.ItemText(i, ColumnIndex(EntryColumn::Supplier)) == m_strSupplier)
+            return 1;
     }
     return 0;
 }
@@ -49,13 +55,6 @@ void CMainDlg::AddToDropLists() {
 
 void CMainDlg::ClearEditorFields() {
     UpdateData(TRUE);
-    m_strItem.clear();
-    m_strStatus.clear();
-    m_strCost.clear();
-    m_strDate.clear();
-    m_strNotes.clear();
-    m_strSupplier.clear();
-    m_strSupplierContact.clear();
-    m_strSupplierDetail.clear();
+    for (CString* field : EditorFields()) field->clear();
     UpdateData(FALSE);
 }

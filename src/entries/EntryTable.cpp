@@ -3,32 +3,12 @@
 #include <algorithm>
 #include <array>
 
+#include "entries/EntryFields.h"
 #include "ui/MainDlg.h"
 
-namespace {
-
-struct ColumnSpec {
-    const char* title;
-    int format;
-};
-
-constexpr std::array<ColumnSpec, 8> kColumns{{
-    {"Item", LVCFMT_LEFT},
-    {"Status", LVCFMT_LEFT},
-    {"Cost", LVCFMT_LEFT},
-    {"Date", LVCFMT_LEFT},
-    {"Supplier", LVCFMT_LEFT},
-    {"Supplier Contact", LVCFMT_LEFT},
-    {"Supplier Detail", LVCFMT_LEFT},
-    {"Notes", LVCFMT_LEFT},
-}};
-
-}  // namespace
-
 void CMainDlg::InitListColumns() {
-    for (int i = 0; i < static_cast<int>(kColumns.size()); ++i)
-        m_list.InsertColumn(i, kColumns[static_cast<size_t>(i)].title,
-                            kColumns[static_cast<size_t>(i)].format, -1, -1);
+    for (const EntryField& field : kEntryFields)
+        m_list.InsertColumn(ColumnIndex(field.column), CString(field.title), LVCFMT_LEFT, -1, -1);
     m_list.SetExtendedStyle(LVS_EX_FULLROWSELECT);
     AutoSizeColumns();
 }
@@ -49,27 +29,24 @@ void CMainDlg::AutoSizeColumns() {
     m_list.Invalidate(TRUE);
 }
 
-std::array<CString*, 8> CMainDlg::EditorFields() {
-    return {&m_strItem,     &m_strStatus,          &m_strCost,           &m_strDate,
-            &m_strSupplier, &m_strSupplierContact, &m_strSupplierDetail, &m_strNotes};
+std::array<CString*, kEntryColumnCount> CMainDlg::EditorFields() {
+    std::array<CString*, kEntryColumnCount> fields{};
+    for (const EntryField& field : kEntryFields)
+        fields[static_cast<size_t>(field.column)] = &(this->*field.editor);
+    return fields;
 }
 
 void CMainDlg::LoadEntryFromRow(int nRow) {
     UpdateData(TRUE);
-    m_strItem = m_list.GetItemText(nRow, 0);
-    m_strStatus = m_list.GetItemText(nRow, 1);
-    m_strCost = m_list.GetItemText(nRow, 2);
-    m_strDate = m_list.GetItemText(nRow, 3);
-    m_strSupplier = m_list.GetItemText(nRow, 4);
-    m_strSupplierContact = m_list.GetItemText(nRow, 5);
-    m_strSupplierDetail = m_list.GetItemText(nRow, 6);
-    m_strNotes = m_list.GetItemText(nRow, 7);
+    for (const EntryField& field : kEntryFields)
+        this->*field.editor = m_list.GetItemText(nRow, ColumnIndex(field.column));
     UpdateData(FALSE);
 }
 
 void CMainDlg::UpdateItemCount() {
     m_nItemCount = m_list.GetItemCount();
     UpdateData(FALSE);
+    ShowCostTotal();
 }
 
 // A click below the rows before any row was selected names no row; the
@@ -83,17 +60,15 @@ void CMainDlg::OnClickList(NMHDR* pNMHDR, LRESULT* pResult) {
 
 // The editor fields are in column order.
 void CMainDlg::InsertEntryAtTop() {
-    const std::array<CString*, 8> fields = EditorFields();
+    const std::array<CString*, kEntryColumnCount> fields = EditorFields();
     m_list.InsertRow(0, fields);
+    m_costTotal.Add(m_strCost);
 }
 
 void CMainDlg::WriteEntryToRow(int nRow) {
-    m_list.SetItemText(nRow, 0, m_strItem);
-    m_list.SetItemText(nRow, 1, m_strStatus);
-    m_list.SetItemText(nRow, 2, m_strCost);
-    m_list.SetItemText(nRow, 3, m_strDate);
-    m_list.SetItemText(nRow, 4, m_strSupplier);
-    m_list.SetItemText(nRow, 5, m_strSupplierContact);
-    m_list.SetItemText(nRow, 6, m_strSupplierDetail);
-    m_list.SetItemText(nRow, 7, m_strNotes);
+    if (nRow < 0 || nRow >= m_list.GetItemCount()) return;
+    const CString cost = m_list.ItemText(nRow, ColumnIndex(EntryColumn::Cost));
+    for (const EntryField& field : kEntryFields)
+        m_list.SetItemText(nRow, ColumnIndex(field.column), this->*field.editor);
+    m_costTotal.Replace(cost, m_strCost);
 }

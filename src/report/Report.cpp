@@ -1,5 +1,6 @@
 // The List button: the Entry table as an HTML page made from the user's
 // templates "ReportOutside.htm" (the page) and "ReportInside.htm" (a row).
+#include <algorithm>
 #include <array>
 #include <limits>
 #include <new>
@@ -7,6 +8,7 @@
 
 #include "ProductInfo.h"
 #include "afx/WinApp.h"
+#include "entries/EntryFields.h"
 #include "report/TemplateText.h"
 #include "storage/SafeFile.h"
 #include "ui/MainDlg.h"
@@ -17,24 +19,24 @@ constexpr const char kPageTemplateFile[] = "ReportOutside.htm";
 constexpr const char kRowTemplateFile[] = "ReportInside.htm";
 constexpr const char kReportFile[] = "report.htm";
 
-struct RowPlaceholder {
-    const char* text;
-    int column;
-};
-constexpr std::array<RowPlaceholder, 7> kRowPlaceholders{{
-    {"#ITEM#", 0},
-    {"#STATUS#", 1},
-    {"#COST#", 2},
-    {"#SUPPLIER#", 4},
-    {"#CONTACT#", 5},
-    {"#CONTACTDETAILS#", 6},
-    {"#NOTES#", 7},
-}};
+// The fields the row template can show, by their column.
+constexpr size_t kRowPlaceholderCount = static_cast<size_t>(
+    std::count_if(kEntryFields.begin(), kEntryFields.end(),
+                  [](const EntryField& field) { return !field.placeholder.empty(); }));
+constexpr std::array<int, kRowPlaceholderCount> kRowPlaceholderColumns = [] {
+    std::array<int, kRowPlaceholderCount> columns{};
+    size_t n = 0;
+    for (const EntryField& field : kEntryFields)
+        if (!field.placeholder.empty()) columns[n++] = ColumnIndex(field.column);
+    return columns;
+}();
 
 // Gaps of the templates: the row placeholders are numbered by their
-// column; the page's two follow.
+// column; the page's own follow.
 constexpr int kDataSlot = 100;
 constexpr int kCountSlot = 101;
+constexpr int kTotalSlot = 102;
+constexpr int kPricedSlot = 103;
 
 // A report beyond this size is not built: no browser shows it, and the
 // memory it would take could end the program.
@@ -78,11 +80,16 @@ void CMainDlg::GenerateReport() {
     TemplateText page(ReadTextFile(kPageTemplateFile));
     TemplateText row(ReadTextFile(kRowTemplateFile));
     TemplateText footer(FooterRow());
-    for (const auto& placeholder : kRowPlaceholders) row.Mark(placeholder.text, placeholder.column);
+    for (const int column : kRowPlaceholderColumns)
+        row.Mark(kEntryFields[static_cast<size_t>(column)].placeholder, column);
     page.Mark("#DATA#", kDataSlot);
     for (TemplateText* text : {&page, &row, &footer}) text->Mark("#COUNT#", kCountSlot);
+    page.Mark("#TOTAL#", kTotalSlot);
+    page.Mark("#PRICED#", kPricedSlot);
 
     const CString count = std::to_string(m_nItemCount);
+    const CString total = FormatAmount(m_costTotal.Sum());
+    const CString priced = std::to_string(m_costTotal.Priced());
     auto fillCount = [&count](int, std::string& out) { out += count; };
 
     const int n = m_list.GetItemCount();
@@ -102,19 +109,20 @@ void CMainDlg::GenerateReport() {
     // large to build is an error, never the end of the program.
     size_t rowsSize = AddProduct(footer.OwnTextSize(), footer.GapCount(kCountSlot), count.size());
     const size_t rowCounts = row.GapCount(kCountSlot) * count.size();
-    std::array<size_t, kRowPlaceholders.size()> gaps{};
-    for (size_t p = 0; p < gaps.size(); ++p) gaps[p] = row.GapCount(kRowPlaceholders[p].column);
+    std::array<size_t, kRowPlaceholderCount> gaps{};
+    for (size_t p = 0; p < gaps.size(); ++p) gaps[p] = row.GapCount(kRowPlaceholderColumns[p]);
     for (int r = 0; r < n; ++r) {
         rowsSize = AddProduct(rowsSize, 1, row.OwnTextSize() + rowCounts);
         for (size_t p = 0; p < gaps.size(); ++p) {
             if (gaps[p] == 0) continue;
             rowsSize = AddProduct(rowsSize, gaps[p],
-                                  EscapedSize(m_list.ItemText(r, kRowPlaceholders[p].column)));
+                                  EscapedSize(m_list.ItemText(r, kRowPlaceholderColumns[p])));
         }
     }
-    const size_t reportSize =
-        AddProduct(AddProduct(page.OwnTextSize(), page.GapCount(kCountSlot), count.size()),
-                   page.GapCount(kDataSlot), rowsSize);
+    size_t reportSize = AddProduct(page.OwnTextSize(), page.GapCount(kCountSlot), count.size());
+    reportSize = AddProduct(reportSize, page.GapCount(kTotalSlot), total.size());
+    reportSize = AddProduct(reportSize, page.GapCount(kPricedSlot), priced.size());
+    reportSize = AddProduct(reportSize, page.GapCount(kDataSlot), rowsSize);
 
     std::string html;
     bool built = reportSize <= kReportLimit;
@@ -122,10 +130,12 @@ void CMainDlg::GenerateReport() {
         try {
             html.reserve(reportSize);
             page.AppendTo(html, [&](int slot, std::string& out) {
-                if (slot == kDataSlot)
-                    appendRows(out);
-                else
-                    out += count;
+                switch (slot) {
+                    case kDataSlot: appendRows(out); break;
+                    case kTotalSlot: out += total; break;
+                    case kPricedSlot: out += priced; break;
+                    default: out += count; break;
+                }
             });
         } catch (const std::bad_alloc&) {
             built = false;

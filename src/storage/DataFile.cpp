@@ -18,6 +18,7 @@
 #include "afx/Platform.h"
 #include "afx/Utf8.h"
 #include "afx/WinApp.h"
+#include "entries/EntryFields.h"
 #include "storage/FileKeeping.h"
 #include "storage/SafeFile.h"
 #include "storage/TextDecoding.h"
@@ -27,12 +28,6 @@ namespace {
 
 constexpr const char kDataFileName[] = "hv.dat";
 constexpr const char kHeader[] = "CREATOR=HV 1.0";
-constexpr std::array<std::string_view, 8> kKeys{
-    "ITEM", "STATUS", "COST", "DATE", "SUPPLIER", "SUPPLIERCONTACT", "SUPPLIERDETAIL", "NOTES"};
-// What stands before each value in a block: a line end, the key and "=".
-constexpr std::array<std::string_view, 8> kValueLeads{
-    "\r\nITEM=",     "\r\nSTATUS=",          "\r\nCOST=",           "\r\nDATE=",
-    "\r\nSUPPLIER=", "\r\nSUPPLIERCONTACT=", "\r\nSUPPLIERDETAIL=", "\r\nNOTES="};
 // Space, tab, line feed, vertical tab, form feed, carriage return.
 constexpr bool IsTrailingSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 constexpr std::string_view kLineEnd = "\r\n";
@@ -59,9 +54,11 @@ void CMainDlg::WriteList(Sink& file) {
     if (n > 0) file.Write(kHeader);
     std::string value;
     for (int row = n - 1; row >= 0; --row) {
-        for (size_t c = 0; c < kKeys.size(); ++c) {
-            file.Write(kValueLeads[c]);
-            file.Write(SingleLineValue(m_list.ItemText(row, static_cast<int>(c)), value));
+        for (const EntryField& field : kEntryFields) {
+            file.Write(kLineEnd);
+            file.Write(field.fileKey);
+            file.Write("=");
+            file.Write(SingleLineValue(m_list.ItemText(row, ColumnIndex(field.column)), value));
         }
         file.Write(kLineEnd);
     }
@@ -171,6 +168,7 @@ void CMainDlg::LoadDataFile() {
         read = ReadOrCreateFileLines(kDataFileName, onLine, &report);
     });
     CheckLoadTookFileWhole(read, report, entries);
+    m_history.Clear();
     ClearEditorFields();
     UpdateItemCount();
 }
@@ -180,6 +178,7 @@ bool CMainDlg::LoadDataText(std::string_view text) {
     const int entries = LoadEntries([&](const std::function<void(std::string_view)>& onLine) {
         ReadTextLines(text, onLine, &report);
     });
+    m_history.Clear();
     ClearEditorFields();
     UpdateItemCount();
     return !report.undecodable && !report.nulOutsideValue && (entries > 0 || report.bytes == 0);
@@ -243,16 +242,16 @@ void CMainDlg::HandleDataFileLine(std::string_view line) {
     const std::string_view key = line.substr(0, equals);
     const std::string_view value =
         equals == std::string_view::npos ? std::string_view() : line.substr(equals + 1);
-    if (key == kKeys[0]) {
+    if (key == FieldOf(EntryColumn::Item).fileKey) {
         if (!m_strItem.empty()) AddLoadedEntry();
         // Each ITEM line starts a fresh entry.
         for (CString* field : EditorFields()) field->clear();
         m_strItem.assign(value);
         return;
     }
-    for (size_t c = 1; c < kKeys.size(); ++c) {
-        if (key == kKeys[c]) {
-            EditorFields()[c]->assign(value);
+    for (const EntryField& field : kEntryFields) {
+        if (key == field.fileKey) {
+            (this->*field.editor).assign(value);
             return;
         }
     }

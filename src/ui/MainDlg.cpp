@@ -7,6 +7,7 @@
 #include "ProductInfo.h"
 #include "afx/Resources.h"
 #include "afx/WinApp.h"
+#include "entries/EntryFields.h"
 #include "ui/AboutDlg.h"
 
 CMainDlg::CMainDlg(CWnd* pParent)
@@ -15,27 +16,26 @@ CMainDlg::CMainDlg(CWnd* pParent)
 
 void CMainDlg::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);
-    DDX_Control(pDX, IDC_COMBO_STATUS, m_cbStatus);
-    DDX_Control(pDX, IDC_COMBO_ITEM, m_cbItem);
+    for (const EntryField& field : kEntryFields)
+        if (field.dropList != nullptr) DDX_Control(pDX, field.controlId, this->*field.dropList);
     DDX_Control(pDX, IDC_LIST, m_list);
-    DDX_Text(pDX, IDC_EDIT_SUPPLIER_DETAIL, m_strSupplierDetail);
-    DDX_Text(pDX, IDC_EDIT_SUPPLIER_CONTACT, m_strSupplierContact);
-    DDX_Text(pDX, IDC_EDIT_SUPPLIER, m_strSupplier);
-    DDX_Text(pDX, IDC_EDIT_NOTES, m_strNotes);
-    DDX_Text(pDX, IDC_EDIT_DATE, m_strDate);
+    for (const EntryField& field : kEntryFields) {
+        if (field.dropList != nullptr)
+            DDX_CBString(pDX, field.controlId, this->*field.editor);
+        else
+            DDX_Text(pDX, field.controlId, this->*field.editor);
+    }
     DDX_Text(pDX, IDC_EDIT_ITEM_COUNT, m_nItemCount);
-    DDX_Text(pDX, IDC_EDIT_COST, m_strCost);
-    DDX_CBString(pDX, IDC_COMBO_STATUS, m_strStatus);
-    DDX_CBString(pDX, IDC_COMBO_ITEM, m_strItem);
 }
 
 std::span<const MessageMapEntry<CMainDlg>> CMainDlg::MessageMap() {
-    static const std::array<MessageMapEntry<CMainDlg>, 15> map{
+    static const std::array<MessageMapEntry<CMainDlg>, 18> map{
         ON_WM_SYSCOMMAND(&CMainDlg::OnSysCommand),
         ON_MESSAGE_VOID(WM_PAINT, &CMainDlg::OnPaint),
         ON_WM_QUERYDRAGICON(&CMainDlg::OnQueryDragIcon),
         ON_BN_CLICKED(IDC_BUTTON_ADD, &CMainDlg::OnButtonAdd),
         ON_BN_CLICKED(IDC_BUTTON_HELP, &CMainDlg::OnButtonHelp),
+        ON_MESSAGE_VOID(WM_HELP, &CMainDlg::OnButtonHelp),
         ON_BN_CLICKED(IDC_BUTTON_CLEAR, &CMainDlg::ClearEditorFields),
         ON_BN_CLICKED(IDC_BUTTON_UPDATE, &CMainDlg::OnButtonUpdate),
         ON_BN_CLICKED(IDC_BUTTON_REMOVE, &CMainDlg::OnButtonRemove),
@@ -46,6 +46,8 @@ std::span<const MessageMapEntry<CMainDlg>> CMainDlg::MessageMap() {
         ON_NOTIFY(NM_CLICK, IDC_LIST, &CMainDlg::OnClickList),
         ON_BN_CLICKED(IDC_BUTTON_LIST, &CMainDlg::OnButtonList),
         ON_NOTIFY(LVN_COLUMNCLICK, IDC_LIST, &CMainDlg::OnColumnClick),
+        ON_COMMAND(ID_EDIT_UNDO, &CMainDlg::OnEditUndo),
+        ON_COMMAND(ID_EDIT_REDO, &CMainDlg::OnEditRedo),
     };
     return map;
 }

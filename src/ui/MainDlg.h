@@ -16,6 +16,9 @@
 #include "afx/Dialog.h"
 #include "afx/ListCtrl.h"
 #include "afx/MessageMap.h"
+#include "entries/CostTotal.h"
+#include "entries/EntryColumn.h"
+#include "entries/EntryHistory.h"
 #include "storage/FileKeeping.h"
 #include "ui/ResourceIds.h"
 
@@ -62,6 +65,10 @@ public:
     void RemoveEntry();
     void SelectDate();
 
+    // Undo and redo of the changes to the Entry table.
+    void UndoTableChange();
+    void RedoTableChange();
+
     // Sorting.
     void SortByColumn(int nCol);
     void ReverseRows();
@@ -103,11 +110,23 @@ protected:
     void OnWindowShown();
     void OnClickList(NMHDR* pNMHDR, LRESULT* pResult);
     void OnColumnClick(NMHDR* pNMHDR, LRESULT* pResult);
+    void OnEditUndo();
+    void OnEditRedo();
 
 private:
     static std::span<const MessageMapEntry<CMainDlg>> MessageMap();
-    // The eight editor members in column order.
-    std::array<CString*, 8> EditorFields();
+    // The editor members in column order.
+    std::array<CString*, kEntryColumnCount> EditorFields();
+    // A row's texts in column order.
+    RowTexts RowTextsOf(int nRow) const;
+    SortState CurrentSort() const;
+    // Takes a recorded change back, or does it again.
+    void ApplyTableChange(const TableChange& change, bool forward);
+    void InsertRowTexts(int nRow, const RowTexts& texts);
+    void DeleteRow(int nRow);
+    void WriteRowTexts(int nRow, const RowTexts& texts);
+    // The Total box, from the running total of the Cost column.
+    void ShowCostTotal();
     // Adds the Status, then the Item text to its drop list when missing.
     void AddToDropLists();
     void HandleDataFileLine(std::string_view line);
@@ -128,6 +147,9 @@ private:
     FileIdentity m_loadedFile;
     bool m_bKeepFileOnDisk = false;
     FolderLock m_folderLock;
+    CostTotal m_costTotal;
+    EntryHistory m_history;
+
     // Boxes to show once the window is up.
     std::vector<CString> m_pendingNotices;
 

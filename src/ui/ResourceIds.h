@@ -9,6 +9,9 @@ inline constexpr unsigned IDP_SOCKETS_INIT_FAILED = 103;
 inline constexpr int IDR_MAINFRAME = 128;
 inline constexpr int IDD_DATE_SELECT = 130;
 
+// The About command the main dialog adds to its system menu.
+inline constexpr unsigned IDM_ABOUTBOX = 0x0010;
+
 // Labels and pictures that no code refers to.
 inline constexpr int IDC_STATIC = -1;
 
@@ -31,6 +34,11 @@ inline constexpr int IDC_EDIT_SUPPLIER_CONTACT = 1016;
 inline constexpr int IDC_EDIT_SUPPLIER_DETAIL = 1017;
 inline constexpr int IDC_BUTTON_LIST = 1018;
 inline constexpr int IDC_STATIC_PRODUCT = 1047;
+inline constexpr int IDC_EDIT_TOTAL = 1054;
+
+// Commands of the main dialog's keys.
+inline constexpr int ID_EDIT_UNDO = 0xE12B;
+inline constexpr int ID_EDIT_REDO = 0xE12C;
 
 // Controls of the date dialog.
 inline constexpr int IDC_MONTH_CALENDAR = 1053;

@@ -1,10 +1,11 @@
 // The resource script: dialog templates, string table and icons.
-#include "afx/Resources.h"
+#include "ui/Resources.h"
 
 #include <array>
 #include <string>
 
 #include "ProductInfo.h"
+#include "entries/EntryFields.h"
 #include "ui/ResourceIds.h"
 
 namespace {
@@ -16,6 +17,8 @@ constexpr unsigned kEditStyle = kTabStop | kBorder | kAutoHScroll;
 constexpr unsigned kComboStyle = kTabStop | kSort | kVScroll;
 constexpr unsigned kButtonStyle = kTabStop;
 constexpr unsigned kLabelStyle = kGroup;
+
+std::string LabelOf(EntryColumn column) { return std::string(FieldOf(column).label); }
 
 const std::string kProductLine = std::string(kProductName) + " " + kProductVersion +
                                  " - the list of things to arrange for one event";
@@ -45,18 +48,26 @@ DialogTemplate MainDialog() {
         {IDC_BUTTON_REMOVE, K::Button, "Remove", {250, 54, 50, 14}, kButtonStyle},
         {IDC_BUTTON_CLEAR, K::Button, "Clear", {250, 68, 50, 14}, kButtonStyle},
         {IDC_BUTTON_HELP, K::Button, "Help", {250, 158, 50, 14}, kButtonStyle},
-        {IDC_STATIC, K::Label, "Item:", {7, 9, 16, 8}, kLabelStyle},
-        {IDC_STATIC, K::Label, "Cost:", {7, 23, 17, 8}, kLabelStyle},
-        {IDC_STATIC, K::Label, "Date:", {119, 23, 18, 8}, kLabelStyle},
-        {IDC_STATIC, K::Label, "Notes:", {7, 81, 22, 8}, kLabelStyle},
-        {IDC_STATIC, K::Label, "Status:", {138, 9, 23, 8}, kLabelStyle},
+        {IDC_STATIC, K::Label, LabelOf(EntryColumn::Item), {7, 9, 16, 8}, kLabelStyle},
+        {IDC_STATIC, K::Label, LabelOf(EntryColumn::Cost), {7, 23, 17, 8}, kLabelStyle},
+        {IDC_STATIC, K::Label, LabelOf(EntryColumn::Date), {119, 23, 18, 8}, kLabelStyle},
+        {IDC_STATIC, K::Label, LabelOf(EntryColumn::Notes), {7, 81, 22, 8}, kLabelStyle},
+        {IDC_STATIC, K::Label, LabelOf(EntryColumn::Status), {138, 9, 23, 8}, kLabelStyle},
         {IDC_EDIT_ITEM_COUNT, K::Edit, "", {250, 144, 40, 14}, kEditStyle | kReadOnly},
         {IDC_STATIC, K::Label, "Items:", {250, 132, 20, 8}, kLabelStyle},
-        {IDC_STATIC, K::Label, "Supplier:", {7, 38, 28, 8}, kLabelStyle},
-        {IDC_STATIC, K::Label, "Supplier Contact:", {7, 52, 55, 8}, kLabelStyle},
-        {IDC_STATIC, K::Label, "Supplier Contact Details:", {7, 67, 78, 8}, kLabelStyle},
-        {IDC_STATIC_PRODUCT, K::Label, kProductLine, {7, 190, 269, 8}, kLabelStyle},
+        {IDC_EDIT_TOTAL, K::Edit, "", {250, 184, 50, 14}, kEditStyle | kReadOnly},
+        {IDC_STATIC, K::Label, "Total:", {250, 174, 20, 8}, kLabelStyle},
+        {IDC_STATIC, K::Label, LabelOf(EntryColumn::Supplier), {7, 38, 28, 8}, kLabelStyle},
+        {IDC_STATIC, K::Label, LabelOf(EntryColumn::SupplierContact), {7, 52, 55, 8}, kLabelStyle},
+        {IDC_STATIC, K::Label, LabelOf(EntryColumn::SupplierDetail), {7, 67, 78, 8}, kLabelStyle},
+        {IDC_STATIC_PRODUCT, K::Label, kProductLine, {7, 190, 239, 8}, kLabelStyle},
         {IDC_BUTTON_LIST, K::Button, "List", {250, 88, 50, 14}, kButtonStyle},
+    };
+    using namespace AcceleratorModifier;
+    t.accelerators = {
+        {'Z', kControl, ID_EDIT_UNDO},
+        {'Z', kControl | kShift, ID_EDIT_REDO},
+        {'Y', kControl, ID_EDIT_REDO},
     };
     return t;
 }
@@ -95,26 +106,36 @@ DialogTemplate DateSelectDialog() {
 
 const std::array<IconResource, 1> kIcons{{{IDR_MAINFRAME}}};
 
+class ResourceScript : public IResourceSource {
+public:
+    const DialogTemplate* FindDialogTemplate(int id) const override {
+        // Built on first use: the source itself may be installed while this
+        // file's texts are still being initialised.
+        static const std::array<DialogTemplate, 3> templates{MainDialog(), AboutBox(),
+                                                             DateSelectDialog()};
+        for (const auto& t : templates)
+            if (t.id == id) return &t;
+        return nullptr;
+    }
+
+    CString LoadString(UINT id) const override {
+        switch (id) {
+            case IDS_ABOUTBOX: return "&About Halvenor...";
+            case IDP_SOCKETS_INIT_FAILED: return "Windows sockets initialization failed.";
+            default: return {};
+        }
+    }
+
+    HICON LoadIcon(int id) const override {
+        for (const auto& icon : kIcons)
+            if (icon.id == id) return &icon;
+        return nullptr;
+    }
+};
+
 }  // namespace
 
-const DialogTemplate* AfxFindDialogTemplate(int id) {
-    static const std::array<DialogTemplate, 3> templates{MainDialog(), AboutBox(),
-                                                         DateSelectDialog()};
-    for (const auto& t : templates)
-        if (t.id == id) return &t;
-    return nullptr;
-}
-
-CString AfxLoadString(UINT id) {
-    switch (id) {
-        case IDS_ABOUTBOX: return "&About Halvenor...";
-        case IDP_SOCKETS_INIT_FAILED: return "Windows sockets initialization failed.";
-        default: return {};
-    }
-}
-
-HICON AfxLoadIcon(int id) {
-    for (const auto& icon : kIcons)
-        if (icon.id == id) return &icon;
-    return nullptr;
+const IResourceSource& ProgramResources() {
+    static const ResourceScript script;
+    return script;
 }

@@ -148,6 +148,12 @@ wxWindow* DialogControls::Window(int id) const {
     return nullptr;
 }
 
+const DialogControl* DialogControls::FirstOfKind(ControlKind kind) const {
+    for (const DialogControl& c : m_controls)
+        if (c.tmpl->kind == kind) return &c;
+    return nullptr;
+}
+
 wxWindow* DialogControls::LabelOf(int id) const {
     if (id == -1) return nullptr;
     for (const DialogControl& c : m_controls)

@@ -23,6 +23,8 @@ public:
     const std::vector<DialogControl>& All() const { return m_controls; }
     // The widget of the control with that id, or none.
     wxWindow* Window(int id) const;
+    // The first control of that kind, or none.
+    const DialogControl* FirstOfKind(ControlKind kind) const;
     // The label that names the control with that id, or none.
     wxWindow* LabelOf(int id) const;
 

@@ -7,10 +7,10 @@
 class wxSizer;
 class DialogControls;
 
-// The main dialog: the editor fields in rows with their labels, the Entry
-// table below them, the command buttons in a column on the right and the
-// product line at the bottom.
-wxSizer* LayOutMainDialog(const DialogControls& controls);
+// A dialog around a list view, whatever the list's id: the main dialog's
+// editor fields in rows with their labels, the list below them, the command
+// buttons in a column on the right and the product line at the bottom.
+wxSizer* LayOutListDialog(const DialogControls& controls);
 
 // Any other dialog: icons on the left, the other controls stacked in the
 // middle, buttons in a column on the right.

@@ -22,7 +22,6 @@
 #include "afx/ComboBox.h"
 #include "afx/ListCtrl.h"
 #include "afx/MonthCalCtrl.h"
-#include "ui/ResourceIds.h"
 
 namespace {
 
@@ -125,8 +124,9 @@ void HostedDialog::Build() {
     for (Binding& binding : m_bindings) BindControl(binding);
 
     EvenHeights();
-    SetSizerAndFit(t.id == IDD_MAIN_DIALOG ? LayOutMainDialog(*m_controls)
-                                           : LayOutDialog(*m_controls));
+    SetSizerAndFit(m_controls->FirstOfKind(ControlKind::ListView) != nullptr
+                       ? LayOutListDialog(*m_controls)
+                       : LayOutDialog(*m_controls));
     // Once the window is up at the size its layout needs, it may shrink.
     if (IsResizable(t)) CallAfter([this]() { AllowShrinking(); });
 
@@ -200,7 +200,13 @@ void HostedDialog::BindControl(Binding& binding) {
                 drop->onPick = [this, id](int line) { OnUserPick(id, line); };
             }
             break;
-        case ControlKind::ListView: m_list = dynamic_cast<EntryListView*>(binding.window); break;
+        case ControlKind::ListView:
+            // The template's first list view is the one shown and attached.
+            if (m_list == nullptr) {
+                m_list = dynamic_cast<EntryListView*>(binding.window);
+                m_listId = id;
+            }
+            break;
         case ControlKind::MonthCalendar:
             m_calendar = dynamic_cast<wxCalendarCtrlBase*>(binding.window);
             m_calendarId = id;
@@ -226,10 +232,10 @@ void HostedDialog::AttachDropLists(bool attach) {
 
 void HostedDialog::AttachList() {
     if (m_list == nullptr) return;
-    auto* core = dynamic_cast<CListCtrl*>(m_dialog.GetDlgItem(IDC_LIST));
+    auto* core = dynamic_cast<CListCtrl*>(m_dialog.GetDlgItem(m_listId));
     if (core == nullptr) return;
     m_list->onUserSelect = [this](int row) {
-        auto* list = dynamic_cast<CListCtrl*>(m_dialog.GetDlgItem(IDC_LIST));
+        auto* list = dynamic_cast<CListCtrl*>(m_dialog.GetDlgItem(m_listId));
         if (list == nullptr || m_dialog.HasEnded()) return;
         if (row >= 0)
             list->SelectByUser(row);
@@ -239,16 +245,16 @@ void HostedDialog::AttachList() {
     // The click is handed on once GTK has finished with it.
     m_list->onBodyClick = [this]() {
         CallAfter([this]() {
-            Deliver([](CDialog& d) {
-                NMHDR header{IDC_LIST, NM_CLICK};
+            Deliver([this](CDialog& d) {
+                NMHDR header{m_listId, NM_CLICK};
                 d.SendNotify(header);
             });
         });
     };
     m_list->onHeaderClick = [this](int column) {
         CallAfter([this, column]() {
-            Deliver([column](CDialog& d) {
-                NMLISTVIEW notify{{IDC_LIST, LVN_COLUMNCLICK}, -1, column};
+            Deliver([this, column](CDialog& d) {
+                NMLISTVIEW notify{{m_listId, LVN_COLUMNCLICK}, -1, column};
                 d.SendNotify(notify.hdr);
             });
         });
@@ -257,7 +263,7 @@ void HostedDialog::AttachList() {
     // fits the columns to it.
     m_list->onResized = [this](int cx, int cy) {
         if (m_dialog.HasEnded()) return;
-        m_dialog.SetControlClientSize(IDC_LIST, cx, cy);
+        m_dialog.SetControlClientSize(m_listId, cx, cy);
         CallAfter([this]() { Deliver([](CDialog& d) { d.SendMessage(WM_SIZE); }); });
     };
     m_list->Attach(*core);
@@ -267,7 +273,7 @@ int HostedDialog::Run() {
     Build();
     if (m_list != nullptr) {
         const wxSize size = m_list->GetClientSize();
-        m_dialog.SetControlClientSize(IDC_LIST, size.x, size.y);
+        m_dialog.SetControlClientSize(m_listId, size.x, size.y);
     }
     m_dialog.InitDialog();
     AttachList();
@@ -423,15 +429,33 @@ void HostedDialog::PushCalendarChange() {
     core->SetCurSel(shown);
 }
 
+int HostedDialog::AcceleratorCommand(const wxKeyEvent& event) const {
+    unsigned modifiers = 0;
+    const int held = event.GetModifiers();
+    if ((held & ~(wxMOD_CONTROL | wxMOD_SHIFT)) != 0) return 0;
+    if ((held & wxMOD_CONTROL) != 0) modifiers |= AcceleratorModifier::kControl;
+    if ((held & wxMOD_SHIFT) != 0) modifiers |= AcceleratorModifier::kShift;
+    for (const AcceleratorKey& accelerator : m_dialog.GetTemplate().accelerators)
+        if (event.GetKeyCode() == accelerator.key && modifiers == accelerator.modifiers)
+            return accelerator.command;
+    return 0;
+}
+
 void HostedDialog::OnCharHook(wxKeyEvent& event) {
     const int key = event.GetKeyCode();
     if (key == WXK_ESCAPE && event.GetModifiers() == wxMOD_NONE) {
         Deliver([](CDialog& d) { d.SendCommand(IDCANCEL); });
         return;
     }
-    // F1 asks for help, as the Help button does.
+    // The dialog's own keys come first, wherever the focus is: a text
+    // field's own handling of them never hides them.
+    if (const int command = AcceleratorCommand(event); command != 0) {
+        Deliver([command](CDialog& d) { d.SendCommand(command); });
+        return;
+    }
+    // F1 asks the dialog for help; what help is, is the dialog's business.
     if (key == WXK_F1 && event.GetModifiers() == wxMOD_NONE) {
-        Deliver([](CDialog& d) { d.SendCommand(IDC_BUTTON_HELP); });
+        Deliver([](CDialog& d) { d.SendMessage(WM_HELP); });
         return;
     }
     const bool menuKey = key == WXK_MENU || (key == WXK_F10 && event.GetModifiers() == wxMOD_SHIFT);

@@ -60,6 +60,8 @@ private:
     void OnUserPick(int id, int line);
 
     void OnCharHook(wxKeyEvent& event);
+    // The command the template's keys give this key press, or 0.
+    int AcceleratorCommand(const wxKeyEvent& event) const;
     void OnContextMenu(wxContextMenuEvent& event);
     void ShowSystemMenu(const wxPoint& position);
 
@@ -67,6 +69,7 @@ private:
     std::unique_ptr<DialogControls> m_controls;
     std::vector<Binding> m_bindings;
     EntryListView* m_list = nullptr;
+    int m_listId = -1;
     wxCalendarCtrlBase* m_calendar = nullptr;
     int m_calendarId = -1;
     wxMenu* m_openMenu = nullptr;  // the system menu while it is open

@@ -2,7 +2,7 @@
 block of KEY=value lines per entry from the table's bottom row up, CR LF
 line breaks."""
 
-KEYS = ["ITEM", "STATUS", "COST", "DATE", "SUPPLIER", "SUPPLIERCONTACT", "SUPPLIERDETAIL", "NOTES"]
+from fields import KEYS
 
 
 def data_file(rows):

@@ -4,14 +4,11 @@ import os
 import pyatspi
 
 import harness
+from fields import LABELS as FIELDS, TITLES as COLUMNS
 from harness import key
 
-FIELDS = ["Item:", "Status:", "Cost:", "Date:", "Supplier:", "Supplier Contact:",
-          "Supplier Contact Details:", "Notes:"]
-TYPED = ["Item:", "Status:", "Cost:", "Supplier:", "Supplier Contact:",
-         "Supplier Contact Details:", "Notes:"]
-COLUMNS = ["Item", "Status", "Cost", "Date", "Supplier", "Supplier Contact", "Supplier Detail",
-           "Notes"]
+# Date is filled only through the Select button.
+TYPED = [label for label in FIELDS if label != "Date:"]
 
 
 def row_of(values):

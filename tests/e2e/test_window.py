@@ -8,6 +8,7 @@ import pyatspi
 
 import harness
 from datafile import data_file, read
+from fields import LABELS
 from harness import key
 from test_closing import ROWS
 
@@ -69,8 +70,7 @@ class WindowTest(harness.ProgramTest):
                        if r.getRelationType() == pyatspi.RELATION_LABEL_FOR
                        for i in range(r.getNTargets())]
             labels[node.name] = [(t.getRole(), t.name) for t in targets]
-        fields = ["Item:", "Status:", "Cost:", "Date:", "Supplier:", "Supplier Contact:",
-                  "Supplier Contact Details:", "Notes:", "Items:"]
+        fields = LABELS + ["Items:", "Total:"]
         for name in fields:
             self.assertEqual(labels.get(name), [(pyatspi.ROLE_TEXT, name)], name)
             field = p.field(name)
@@ -115,9 +115,7 @@ class WindowTest(harness.ProgramTest):
             return acc.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)[3]
         glyph = p.field("Cost:").queryText().getCharacterExtents(0, pyatspi.DESKTOP_COORDS)[3]
         self.assertGreater(glyph, 0)
-        fields = ["Item:", "Status:", "Cost:", "Date:", "Supplier:", "Supplier Contact:",
-                  "Supplier Contact Details:", "Notes:"]
-        for name in fields:
+        for name in LABELS:
             self.assertGreaterEqual(height(p.field(name)), glyph + 6, name)
         select = p.find(pyatspi.ROLE_PUSH_BUTTON, "Select")
         self.assertEqual({height(p.field("Cost:")), height(p.field("Date:")), height(select)},

@@ -18,6 +18,7 @@
 #include "MainDlgHarness.h"
 #include "Services.h"
 #include "afx/Platform.h"
+#include "ui/Resources.h"
 
 class wxWindow;
 
@@ -51,6 +52,7 @@ struct GuiPlatform {
     halvenor_support::SwitchableSockets sockets;
     Platform platform{boxes, shell, clock, measure, host, sockets};
     ScopedPlatform installed{platform};
+    ScopedResources resources{ProgramResources()};
 };
 
 class WidgetTest : public ::testing::Test {

@@ -74,7 +74,8 @@ void MainDlgHarness::TearDown() {
 }
 
 void MainDlgHarness::TypeEntry(const Entry& entry) {
-    for (size_t i = 0; i < kEditorIds.size(); ++i) Type(kEditorIds[i], entry[i]);
+    for (const EntryField& field : kEntryFields)
+        Type(field.controlId, entry[static_cast<size_t>(field.column)]);
 }
 
 void MainDlgHarness::AddEntry(const Entry& entry) {
@@ -99,7 +100,8 @@ void MainDlgHarness::ClickHeader(int column) {
 
 Entry MainDlgHarness::ShownEntry() const {
     Entry entry;
-    for (size_t i = 0; i < kEditorIds.size(); ++i) entry[i] = Shown(kEditorIds[i]);
+    for (const EntryField& field : kEntryFields)
+        entry[static_cast<size_t>(field.column)] = Shown(field.controlId);
     return entry;
 }
 
@@ -107,7 +109,9 @@ std::vector<Entry> MainDlgHarness::Rows() const {
     std::vector<Entry> rows;
     for (int r = 0; r < dlg->m_list.GetItemCount(); ++r) {
         Entry entry;
-        for (int c = 0; c < 8; ++c) entry[static_cast<size_t>(c)] = dlg->m_list.GetItemText(r, c);
+        for (const EntryField& field : kEntryFields)
+            entry[static_cast<size_t>(field.column)] =
+                dlg->m_list.GetItemText(r, ColumnIndex(field.column));
         rows.push_back(entry);
     }
     return rows;
@@ -121,5 +125,9 @@ std::vector<CString> MainDlgHarness::DropList(const CComboBox& combo) const {
 }
 
 Entry MakeEntry(const CString& item, const CString& supplier, const CString& status) {
-    return Entry{item, status, "", "", supplier, "", "", ""};
+    Entry entry;
+    entry[static_cast<size_t>(EntryColumn::Item)] = item;
+    entry[static_cast<size_t>(EntryColumn::Supplier)] = supplier;
+    entry[static_cast<size_t>(EntryColumn::Status)] = status;
+    return entry;
 }

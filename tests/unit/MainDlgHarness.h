@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "FakePlatform.h"
+#include "entries/EntryFields.h"
 #include "ui/MainDlg.h"
 
-using Entry = std::array<CString, 8>;  // Item, Status, Cost, Date, Supplier,
-                                       // Supplier Contact, Supplier Detail, Notes
+using Entry = std::array<CString, kEntryColumnCount>;  // in column order
 
 // Runs the test in a fresh empty working directory of its own, with a
 // fresh user data folder ($XDG_DATA_HOME) beside it.
@@ -65,14 +65,5 @@ protected:
     FakePlatform fake;
     std::unique_ptr<CMainDlg> dlg;
 };
-
-inline constexpr std::array<int, 8> kEditorIds{IDC_COMBO_ITEM,
-                                               IDC_COMBO_STATUS,
-                                               IDC_EDIT_COST,
-                                               IDC_EDIT_DATE,
-                                               IDC_EDIT_SUPPLIER,
-                                               IDC_EDIT_SUPPLIER_CONTACT,
-                                               IDC_EDIT_SUPPLIER_DETAIL,
-                                               IDC_EDIT_NOTES};
 
 Entry MakeEntry(const CString& item, const CString& supplier = {}, const CString& status = {});

@@ -1,5 +1,6 @@
 // Start-up, window chrome, Help, the row click and the ways the dialog ends.
 #include <algorithm>
+#include <functional>
 
 #include "MainDlgHarness.h"
 #include "ProductInfo.h"
@@ -62,10 +63,22 @@ TEST_F(MainDlgTest, SystemMenuEndsWithAboutWhichOpensTheAboutBox) {
 }
 
 TEST_F(MainDlgTest, HelpOpensTheHomePageAndKeepsTheFields) {
-    Type(IDC_EDIT_COST, "12");
-    Click(IDC_BUTTON_HELP);
-    EXPECT_EQ(fake.shell.opened, std::vector<CString>{kHomePage});
-    EXPECT_EQ(Shown(IDC_EDIT_COST), "12");
+    struct Case {
+        const char* how;
+        std::function<void(CMainDlg&)> ask;
+    };
+    const Case cases[] = {
+        {"Help button", [](CMainDlg& d) { d.SendCommand(IDC_BUTTON_HELP); }},
+        {"F1", [](CMainDlg& d) { d.SendMessage(WM_HELP); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        fake.shell.opened.clear();
+        Type(IDC_EDIT_COST, "12");
+        c.ask(*dlg);
+        EXPECT_EQ(fake.shell.opened, std::vector<CString>{kHomePage});
+        EXPECT_EQ(Shown(IDC_EDIT_COST), "12");
+    }
 }
 
 TEST_F(MainDlgTest, QuitAndCancelEndTheDialog) {

@@ -21,6 +21,10 @@ public:
         return window;
     }
     wxWindow* Control(int id) { return Take(m_controls.Window(id)); }
+    wxWindow* First(ControlKind kind) {
+        const DialogControl* control = m_controls.FirstOfKind(kind);
+        return control != nullptr ? Take(control->window) : nullptr;
+    }
     wxWindow* Label(int id) { return Take(m_controls.LabelOf(id)); }
 
     // A field's label in the grid's first column.
@@ -54,7 +58,7 @@ private:
 
 }  // namespace
 
-wxSizer* LayOutMainDialog(const DialogControls& controls) {
+wxSizer* LayOutListDialog(const DialogControls& controls) {
     Placer place(controls);
 
     auto* fields = new wxFlexGridSizer(2, kGap, kGap * 2);
@@ -86,7 +90,7 @@ wxSizer* LayOutMainDialog(const DialogControls& controls) {
 
     auto* left = new wxBoxSizer(wxVERTICAL);
     left->Add(fields, 0, wxEXPAND);
-    if (wxWindow* list = place.Control(IDC_LIST)) {
+    if (wxWindow* list = place.First(ControlKind::ListView)) {
         list->SetMinSize(wxSize(660, 220));
         left->Add(list, 1, wxEXPAND | wxTOP, kGap * 2);
     }
@@ -102,6 +106,15 @@ wxSizer* LayOutMainDialog(const DialogControls& controls) {
     if (wxWindow* count = place.Control(IDC_EDIT_ITEM_COUNT)) {
         count->SetMinSize(wxSize(70, count->GetMinSize().y));
         buttons->Add(count, 0, wxBOTTOM, kGap * 2);
+    }
+    // The total is wide enough for a sum in the hundred thousands and its
+    // count; a longer one scrolls.
+    if (wxWindow* label = place.Label(IDC_EDIT_TOTAL)) buttons->Add(label, 0, wxBOTTOM, 2);
+    if (wxWindow* total = place.Control(IDC_EDIT_TOTAL)) {
+        const int width =
+            total->GetTextExtent("999,999.99 (999 of 999)").x + total->GetCharWidth() * 2;
+        total->SetMinSize(wxSize(width, total->GetMinSize().y));
+        buttons->Add(total, 0, wxEXPAND | wxBOTTOM, kGap * 2);
     }
     place.AddButton(buttons, IDC_BUTTON_HELP, 0);
 

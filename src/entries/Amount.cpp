@@ -1,0 +1,75 @@
+#include "entries/Amount.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kMaxWholeDigits = 15;
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The number of digits from at on.
+std::size_t DigitsAt(std::string_view text, std::size_t at) {
+    std::size_t n = 0;
+    while (at + n < text.size() && IsDigit(text[at + n])) ++n;
+    return n;
+}
+
+bool IsGroupMark(char c) { return c == ',' || c == '.' || c == ' '; }
+bool IsDecimalMark(char c) { return c == ',' || c == '.'; }
+
+}  // namespace
+
+std::optional<Cents> AmountOf(std::string_view cost) {
+    const auto first = std::find_if(cost.begin(), cost.end(), IsDigit);
+    if (first == cost.end()) return std::nullopt;
+    std::size_t at = static_cast<std::size_t>(first - cost.begin());
+    const bool negative = at > 0 && cost[at - 1] == '-';
+
+    std::string whole(cost.substr(at, DigitsAt(cost, at)));
+    at += whole.size();
+    // Groups of three follow a lead of one to three digits, all split by
+    // the same mark.
+    char groupMark = 0;
+    if (whole.size() <= 3) {
+        while (at + 4 <= cost.size() && IsGroupMark(cost[at]) &&
+               (groupMark == 0 || cost[at] == groupMark) && DigitsAt(cost, at + 1) == 3) {
+            groupMark = cost[at];
+            whole.append(cost.substr(at + 1, 3));
+            at += 4;
+        }
+    }
+    Cents fraction = 0;
+    if (at < cost.size() && IsDecimalMark(cost[at]) && cost[at] != groupMark) {
+        const std::size_t decimals = DigitsAt(cost, at + 1);
+        if (decimals == 1 || decimals == 2) fraction = Cents{10} * (cost[at + 1] - '0');
+        if (decimals == 2) fraction += cost[at + 2] - '0';
+    }
+    whole.erase(0, std::min(whole.find_first_not_of('0'), whole.size() - 1));
+    if (whole.size() > kMaxWholeDigits) return std::nullopt;
+    Cents cents = 0;
+    for (const char digit : whole) cents = cents * 10 + (digit - '0');
+    cents = cents * 100 + fraction;
+    return negative ? -cents : cents;
+}
+
+std::string FormatAmount(CentsSum cents) {
+    const bool negative = cents < 0;
+    if (negative) cents = -cents;
+    const auto hundredths = static_cast<int>(cents % 100);
+    CentsSum whole = cents / 100;
+    std::string digits;
+    do {
+        digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(whole % 10)));
+        whole /= 10;
+    } while (whole > 0);
+    std::string text = negative ? "-" : "";
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) text += ',';
+        text += digits[i];
+    }
+    text += '.';
+    text += static_cast<char>('0' + hundredths / 10);
+    text += static_cast<char>('0' + hundredths % 10);
+    return text;
+}

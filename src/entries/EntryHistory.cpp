@@ -1,0 +1,32 @@
+#include "entries/EntryHistory.h"
+
+#include <utility>
+
+void EntryHistory::Record(TableChange change) {
+    m_steps.resize(m_done);
+    m_steps.push_back(std::move(change));
+    m_done = m_steps.size();
+}
+
+const TableChange* EntryHistory::StepToUndo() {
+    if (m_done == 0) return nullptr;
+    return &m_steps[--m_done];
+}
+
+const TableChange* EntryHistory::StepToRedo() {
+    if (m_done == m_steps.size()) return nullptr;
+    return &m_steps[m_done++];
+}
+
+void EntryHistory::Clear() {
+    m_steps.clear();
+    m_steps.shrink_to_fit();
+    m_done = 0;
+}
+
+std::vector<int> InverseOrder(const std::vector<int>& order) {
+    std::vector<int> inverse(order.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        inverse[static_cast<std::size_t>(order[i])] = static_cast<int>(i);
+    return inverse;
+}

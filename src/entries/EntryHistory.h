@@ -1,0 +1,55 @@
+// The changes made to the Entry table in this run, to undo and redo them.
+// Each step keeps only what its command changed: one row's texts, or the
+// order rows moved in; never a copy of the table.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <vector>
+
+#include "afx/ListCtrl.h"
+#include "entries/EntryColumn.h"
+
+using RowTexts = std::array<CString, kEntryColumnCount>;
+
+// The header's sort arrow, which a change takes away or a sort sets.
+struct SortState {
+    int column = -1;
+    SortArrow arrow = SortArrow::None;
+    bool operator==(const SortState&) const = default;
+};
+
+struct TableChange {
+    enum class Kind {
+        Insert,  // a row came in at row, holding after
+        Update,  // the row at row held before and now holds after
+        Remove,  // the row at row, holding before, went
+        Move,    // rows moved: row i took what row order[i] held
+    };
+    Kind kind = Kind::Insert;
+    int row = -1;
+    RowTexts before;
+    RowTexts after;
+    std::vector<int> order;
+    SortState sortBefore;
+    SortState sortAfter;
+};
+
+class EntryHistory {
+public:
+    // A new change: the steps undone before it can no longer be redone.
+    void Record(TableChange change);
+    // The step to take back or to do again, or none; the history moves by
+    // that step.
+    const TableChange* StepToUndo();
+    const TableChange* StepToRedo();
+    // Forgets every step: what the table holds now is the floor.
+    void Clear();
+
+private:
+    std::vector<TableChange> m_steps;
+    std::size_t m_done = 0;  // the steps before this are in effect
+};
+
+// The order that takes moved rows back: inverse[order[i]] = i.
+std::vector<int> InverseOrder(const std::vector<int>& order);
