@@ -7,6 +7,7 @@
 #include "MainDlgHarness.h"
 #include "afx/Resources.h"
 #include "afx/WinApp.h"
+#include "ui/Resources.h"
 
 namespace {
 
@@ -62,6 +63,7 @@ TEST_F(EntryFieldsTest, EachFieldReachesItsColumnFileLineAndPlaceholderAndComesB
 // The front end names each field by the label nearest on its left in the
 // same row: that label is the one the description gives.
 TEST(EntryFieldsTemplateTest, EachFieldHasItsControlAndLabelInTheMainDialog) {
+    const ScopedResources resources(ProgramResources());
     const DialogTemplate* main = AfxFindDialogTemplate(IDD_MAIN_DIALOG);
     ASSERT_NE(main, nullptr);
     for (const EntryField& field : kEntryFields) {
