@@ -17,6 +17,8 @@ class EntryListView;
 class wxCalendarCtrlBase;
 class wxMenu;
 
+class wxTextCtrl;
+
 class HostedDialog : public wxDialog {
 public:
     HostedDialog(wxWindow* parent, CDialog& dialog);
@@ -60,6 +62,7 @@ private:
     void OnUserPick(int id, int line);
 
     void OnCharHook(wxKeyEvent& event);
+    void WidenToShowText(wxTextCtrl& box);
     // The command the template's keys give this key press, or 0.
     int AcceleratorCommand(const wxKeyEvent& event) const;
     void OnContextMenu(wxContextMenuEvent& event);
