@@ -166,10 +166,9 @@ void HostedDialog::AllowShrinking() {
     for (Binding& binding : m_bindings) {
         if (binding.kind == ControlKind::ListView)
             binding.window->SetMinSize(FromDIP(wxSize(240, 90)));
-        // Fields give up width down to a few characters; a read-only box
-        // keeps the width that shows its whole text.
-        if (auto* box = dynamic_cast<wxTextCtrl*>(binding.window); box && !box->IsEditable())
-            continue;
+        // Fields give up width down to a few characters; a box widened to
+        // show the program's text keeps that width.
+        if (m_widened.count(binding.window) != 0) continue;
         if (binding.kind == ControlKind::Edit || binding.kind == ControlKind::ComboBox) {
             wxWindow* field = binding.window;
             if (auto* drop = dynamic_cast<DropListBox*>(field)) field = drop->Entry();
@@ -384,6 +383,7 @@ void HostedDialog::WidenToShowText(wxTextCtrl& box) {
     const int needed = box.GetSizeFromTextSize(box.GetTextExtent(box.GetValue()).x).x;
     if (needed <= box.GetMinSize().x || GetSizer() == nullptr) return;
     box.SetMinSize(wxSize(needed, box.GetMinSize().y));
+    m_widened.insert(&box);
     const wxSize fits = GetSizer()->GetMinSize();
     SetMinClientSize(fits);
     const wxSize now = GetClientSize();

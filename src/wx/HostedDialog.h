@@ -8,6 +8,7 @@
 #include <climits>
 #include <functional>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "afx/Dialog.h"
@@ -69,6 +70,8 @@ private:
     void ShowSystemMenu(const wxPoint& position);
 
     CDialog& m_dialog;
+    // Read-only boxes grown to show their text; they keep that width.
+    std::set<const wxWindow*> m_widened;
     std::unique_ptr<DialogControls> m_controls;
     std::vector<Binding> m_bindings;
     EntryListView* m_list = nullptr;
