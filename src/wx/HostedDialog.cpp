@@ -166,7 +166,9 @@ void HostedDialog::AllowShrinking() {
     for (Binding& binding : m_bindings) {
         if (binding.kind == ControlKind::ListView)
             binding.window->SetMinSize(FromDIP(wxSize(240, 90)));
-        // Fields give up width down to a few characters.
+        // Fields give up width down to a few characters; a box widened to
+        // show the program's text keeps that width.
+        if (m_widened.count(binding.window) != 0) continue;
         if (binding.kind == ControlKind::Edit || binding.kind == ControlKind::ComboBox) {
             wxWindow* field = binding.window;
             if (auto* drop = dynamic_cast<DropListBox*>(field)) field = drop->Entry();
@@ -360,8 +362,10 @@ void HostedDialog::MirrorControl(Binding& binding, CWnd& control) {
             break;
         case ControlKind::Edit:
             if (auto* edit = dynamic_cast<wxTextCtrl*>(binding.window);
-                edit != nullptr && edit->GetValue() != text)
+                edit != nullptr && edit->GetValue() != text) {
                 edit->ChangeValue(text);
+                if (!edit->IsEditable()) WidenToShowText(*edit);
+            }
             break;
         case ControlKind::ComboBox:
             if (auto* drop = dynamic_cast<DropListBox*>(binding.window);
@@ -370,6 +374,22 @@ void HostedDialog::MirrorControl(Binding& binding, CWnd& control) {
             break;
         default: break;
     }
+}
+
+// A read-only box (a count, a total) grows to show the whole of what the
+// program puts in it: reading it should not take scrolling. It never
+// shrinks back, so that the window does not shift as the text changes.
+void HostedDialog::WidenToShowText(wxTextCtrl& box) {
+    const int needed = box.GetSizeFromTextSize(box.GetTextExtent(box.GetValue()).x).x;
+    if (needed <= box.GetMinSize().x || GetSizer() == nullptr) return;
+    box.SetMinSize(wxSize(needed, box.GetMinSize().y));
+    m_widened.insert(&box);
+    const wxSize fits = GetSizer()->GetMinSize();
+    SetMinClientSize(fits);
+    const wxSize now = GetClientSize();
+    if (fits.x > now.x || fits.y > now.y)
+        SetClientSize(wxSize(std::max(fits.x, now.x), std::max(fits.y, now.y)));
+    Layout();
 }
 
 void HostedDialog::OnUserText(int id) {

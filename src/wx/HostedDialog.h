@@ -8,6 +8,7 @@
 #include <climits>
 #include <functional>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "afx/Dialog.h"
@@ -16,6 +17,8 @@ class DialogControls;
 class EntryListView;
 class wxCalendarCtrlBase;
 class wxMenu;
+
+class wxTextCtrl;
 
 class HostedDialog : public wxDialog {
 public:
@@ -60,12 +63,15 @@ private:
     void OnUserPick(int id, int line);
 
     void OnCharHook(wxKeyEvent& event);
+    void WidenToShowText(wxTextCtrl& box);
     // The command the template's keys give this key press, or 0.
     int AcceleratorCommand(const wxKeyEvent& event) const;
     void OnContextMenu(wxContextMenuEvent& event);
     void ShowSystemMenu(const wxPoint& position);
 
     CDialog& m_dialog;
+    // Read-only boxes grown to show their text; they keep that width.
+    std::set<const wxWindow*> m_widened;
     std::unique_ptr<DialogControls> m_controls;
     std::vector<Binding> m_bindings;
     EntryListView* m_list = nullptr;

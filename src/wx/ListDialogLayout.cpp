@@ -107,15 +107,10 @@ wxSizer* LayOutListDialog(const DialogControls& controls) {
         count->SetMinSize(wxSize(70, count->GetMinSize().y));
         buttons->Add(count, 0, wxBOTTOM, kGap * 2);
     }
-    // The total is wide enough for a sum in the hundred thousands and its
-    // count; a longer one scrolls.
+    // The total widens the column as far as its text needs.
     if (wxWindow* label = place.Label(IDC_EDIT_TOTAL)) buttons->Add(label, 0, wxBOTTOM, 2);
-    if (wxWindow* total = place.Control(IDC_EDIT_TOTAL)) {
-        const int width =
-            total->GetTextExtent("999,999.99 (999 of 999)").x + total->GetCharWidth() * 2;
-        total->SetMinSize(wxSize(width, total->GetMinSize().y));
+    if (wxWindow* total = place.Control(IDC_EDIT_TOTAL))
         buttons->Add(total, 0, wxEXPAND | wxBOTTOM, kGap * 2);
-    }
     place.AddButton(buttons, IDC_BUTTON_HELP, 0);
 
     auto* top = new wxBoxSizer(wxHORIZONTAL);
