@@ -49,8 +49,9 @@ constexpr const EntryField& FieldOf(EntryColumn column) {
 
 // Each field stands at its column's place, so that a column is also the
 // field's index here.
-static_assert([] {
+constexpr bool FieldsStandInColumnOrder() {
     for (std::size_t i = 0; i < kEntryFields.size(); ++i)
         if (static_cast<std::size_t>(kEntryFields[i].column) != i) return false;
     return true;
-}());
+}
+static_assert(FieldsStandInColumnOrder());
