@@ -24,7 +24,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)),
                                 "..", "..", "tests", "e2e"))
-from desktop import start_display  # noqa: E402  (the e2e tests' desktop)
+from desktop import descendants, start_display  # noqa: E402  (the e2e tests' desktop)
 import warnings
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -219,28 +219,8 @@ class Tree:
                 return w
         return None
 
-    def descendants(self, root):
-        a = self.a
-        stack = [root]
-        while stack:
-            node = stack.pop()
-            yield node
-            try:
-                if node.getRole() in (a.ROLE_TABLE, a.ROLE_TREE_TABLE):
-                    continue  # tables are large: their cells are reached through them
-                count = node.childCount
-            except Exception:
-                continue
-            for i in range(count - 1, -1, -1):
-                try:
-                    child = node.getChildAtIndex(i)
-                except Exception:
-                    child = None
-                if child is not None:
-                    stack.append(child)
-
     def find(self, root, role=None, name=None):
-        for node in self.descendants(root):
+        for node in descendants(root):
             try:
                 if (role is None or node.getRole() in role) and (name is None or node.name == name) \
                         and node.getState().contains(self.a.STATE_SHOWING):
@@ -489,34 +469,38 @@ class Run:
         self.x.move(*center(header))
         time.sleep(0.3)  # the header's hover look settles untimed
         first = self.first_item
+        self.loaded_top = self.top_rows()
         before = self.x.grab(rows)
         sent = self.x.click()
 
         def sorted_on_top():
             return non_background(self.x.grab(rows), Layout.background) >= 20 and (
                 self.table.getAccessibleAt(0, 0).name.lower() == first.lower())
-        return self.changed_painting(rows, before, sent, "new order", sorted_on_top)
+        seconds = self.changed_painting(rows, before, sent, "new order", sorted_on_top)
+        self.sorted_top = self.top_rows()
+        return seconds
+
+    def top_rows(self):
+        """The first rows' Items: enough to tell two orders apart."""
+        count = min(self.table.nRows, 8)
+        return [self.table.getAccessibleAt(r, 0).name for r in range(count)]
 
     def undo_sort(self):
         """Ctrl+Z with the focus in the Notes field: the rows go back to the
         order they were loaded in."""
         rows = self.rows_rect()
         self.focus(self.fields["Notes:"], "Notes:")
-        first = self.first_item.lower()
         before = self.x.grab(rows)
         sent = self.x.keys("Control_L", "z")
-        return self.changed_painting(
-            rows, before, sent, "loaded order",
-            lambda: self.table.getAccessibleAt(0, 0).name.lower() != first)
+        return self.changed_painting(rows, before, sent, "loaded order",
+                                     lambda: self.top_rows() == self.loaded_top)
 
     def redo_sort(self):
         rows = self.rows_rect()
-        first = self.first_item.lower()
         before = self.x.grab(rows)
         sent = self.x.keys("Control_L", "y")
-        return self.changed_painting(
-            rows, before, sent, "sorted order",
-            lambda: self.table.getAccessibleAt(0, 0).name.lower() == first)
+        return self.changed_painting(rows, before, sent, "sorted order",
+                                     lambda: self.top_rows() == self.sorted_top)
 
     def count_after_keys(self, keys, expected, what):
         count = self.fields["Items:"]
@@ -715,6 +699,9 @@ class Bench:
     def __init__(self, args):
         self.args = args
         self.screen = Screen(args.xdotool)
+        # The display's first key event costs it about two seconds once; it
+        # is spent here, not in the first timed key.
+        self.screen.keys("Shift_L")
         self.tree = Tree()
 
     def learn_layout(self):

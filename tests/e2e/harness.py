@@ -15,7 +15,7 @@ import time
 import unittest
 import warnings
 
-from desktop import start_display
+from desktop import descendants, start_display
 
 warnings.filterwarnings("ignore", category=DeprecationWarning)
 
@@ -53,27 +53,6 @@ def key(*names):
 
 def type_text(text):
     xdo("type", "--delay", "10", "--", text)
-
-
-def descendants(root):
-    stack = [root]
-    while stack:
-        node = stack.pop()
-        yield node
-        try:
-            count = node.childCount
-        except Exception:
-            continue
-        # Tables can be large: their cells are reached through the table.
-        if node.getRole() == pyatspi.ROLE_TABLE or node.getRole() == pyatspi.ROLE_TREE_TABLE:
-            continue
-        for i in range(count - 1, -1, -1):
-            try:
-                child = node.getChildAtIndex(i)
-            except Exception:
-                child = None
-            if child is not None:
-                stack.append(child)
 
 
 class Program:
