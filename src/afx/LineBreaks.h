@@ -17,9 +17,10 @@ enum class LineBreaks {
 };
 
 // True when text holds a CR or an LF byte: only then can replacing its
-// breaks change it.
+// breaks change it. Two byte searches: a search for either of two bytes
+// would look at each byte in turn, and every value of a save passes here.
 inline bool HasLineBreakByte(std::string_view text) {
-    return text.find_first_of("\r\n") != std::string_view::npos;
+    return text.find('\n') != std::string_view::npos || text.find('\r') != std::string_view::npos;
 }
 
 // The text with each of its line breaks, by the rule given, replaced by

@@ -46,19 +46,31 @@ std::string_view SingleLineValue(const CString& value, std::string& spare) {
     return spare;
 }
 
+// What stands before each value in a block: a line end, the key and "=",
+// in one piece so that a value costs two writes.
+const std::array<std::string, kEntryColumnCount>& ValueLeads() {
+    static const std::array<std::string, kEntryColumnCount> leads = [] {
+        std::array<std::string, kEntryColumnCount> texts;
+        for (const EntryField& field : kEntryFields)
+            texts[static_cast<size_t>(field.column)] =
+                std::string(kLineEnd) + std::string(field.fileKey) + "=";
+        return texts;
+    }();
+    return leads;
+}
+
 }  // namespace
 
 template <class Sink>
 void CMainDlg::WriteList(Sink& file) {
     const int n = m_list.GetItemCount();
     if (n > 0) file.Write(kHeader);
+    const auto& leads = ValueLeads();
     std::string value;
     for (int row = n - 1; row >= 0; --row) {
-        for (const EntryField& field : kEntryFields) {
-            file.Write(kLineEnd);
-            file.Write(field.fileKey);
-            file.Write("=");
-            file.Write(SingleLineValue(m_list.ItemText(row, ColumnIndex(field.column)), value));
+        for (int column = 0; column < static_cast<int>(kEntryColumnCount); ++column) {
+            file.Write(leads[static_cast<size_t>(column)]);
+            file.Write(SingleLineValue(m_list.ItemText(row, column), value));
         }
         file.Write(kLineEnd);
     }
