@@ -127,8 +127,15 @@ void HostedDialog::Build() {
     SetSizerAndFit(m_controls->FirstOfKind(ControlKind::ListView) != nullptr
                        ? LayOutListDialog(*m_controls)
                        : LayOutDialog(*m_controls));
-    // Once the window is up at the size its layout needs, it may shrink.
-    if (IsResizable(t)) CallAfter([this]() { AllowShrinking(); });
+    // Once the window is up, its read-only boxes are measured in the font it
+    // shows them in; then, at the size its layout needs, it may shrink.
+    CallAfter([this, resizable = IsResizable(t)]() {
+        m_shownOnce = true;
+        for (Binding& binding : m_bindings)
+            if (auto* box = dynamic_cast<wxTextCtrl*>(binding.window); box && !box->IsEditable())
+                WidenToShowText(*box);
+        if (resizable) AllowShrinking();
+    });
 
     Bind(wxEVT_CHAR_HOOK, &HostedDialog::OnCharHook, this);
     Bind(wxEVT_CONTEXT_MENU, &HostedDialog::OnContextMenu, this);
@@ -379,9 +386,17 @@ void HostedDialog::MirrorControl(Binding& binding, CWnd& control) {
 // A read-only box (a count, a total) grows to show the whole of what the
 // program puts in it: reading it should not take scrolling. It never
 // shrinks back, so that the window does not shift as the text changes.
+// Texts no longer than one already shown are not measured again: digits
+// are equally wide in interface fonts, and a figure that changes at every
+// command should not cost a measurement each time.
 void HostedDialog::WidenToShowText(wxTextCtrl& box) {
-    const int needed = box.GetSizeFromTextSize(box.GetTextExtent(box.GetValue()).x).x;
-    if (needed <= box.GetMinSize().x || GetSizer() == nullptr) return;
+    if (!m_shownOnce || GetSizer() == nullptr) return;
+    const wxString text = box.GetValue();
+    std::size_t& longest = m_longestShown[&box];
+    if (text.length() <= longest) return;
+    longest = text.length();
+    const int needed = box.GetSizeFromTextSize(box.GetTextExtent(text).x).x;
+    if (needed <= box.GetMinSize().x) return;
     box.SetMinSize(wxSize(needed, box.GetMinSize().y));
     m_widened.insert(&box);
     const wxSize fits = GetSizer()->GetMinSize();

@@ -7,6 +7,7 @@
 
 #include <climits>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <vector>
@@ -70,8 +71,12 @@ private:
     void ShowSystemMenu(const wxPoint& position);
 
     CDialog& m_dialog;
-    // Read-only boxes grown to show their text; they keep that width.
+    // Read-only boxes grown to show their text, which keep that width, and
+    // the longest text each read-only box was measured for.
     std::set<const wxWindow*> m_widened;
+    std::map<const wxWindow*, std::size_t> m_longestShown;
+    // Text is measured once the window is up, in the font it is shown in.
+    bool m_shownOnce = false;
     std::unique_ptr<DialogControls> m_controls;
     std::vector<Binding> m_bindings;
     EntryListView* m_list = nullptr;
