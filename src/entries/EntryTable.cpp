@@ -59,16 +59,24 @@ void CMainDlg::OnClickList(NMHDR* pNMHDR, LRESULT* pResult) {
 }
 
 // The editor fields are in column order.
-void CMainDlg::InsertEntryAtTop() {
-    const std::array<CString*, kEntryColumnCount> fields = EditorFields();
-    m_list.InsertRow(0, fields);
-    m_costTotal.Add(m_strCost);
+void CMainDlg::InsertEntryAtTop() { InsertRowCells(0, EditorFields()); }
+
+void CMainDlg::WriteEntryToRow(int nRow) { WriteRowCells(nRow, EditorFields()); }
+
+void CMainDlg::InsertRowCells(int nRow, std::span<const CString* const> cells) {
+    m_list.InsertRow(nRow, cells);
+    m_costTotal.Add(*cells[static_cast<size_t>(EntryColumn::Cost)]);
 }
 
-void CMainDlg::WriteEntryToRow(int nRow) {
+void CMainDlg::WriteRowCells(int nRow, std::span<const CString* const> cells) {
     if (nRow < 0 || nRow >= m_list.GetItemCount()) return;
     const CString cost = m_list.ItemText(nRow, ColumnIndex(EntryColumn::Cost));
-    for (const EntryField& field : kEntryFields)
-        m_list.SetItemText(nRow, ColumnIndex(field.column), this->*field.editor);
-    m_costTotal.Replace(cost, m_strCost);
+    for (int column = 0; column < static_cast<int>(cells.size()); ++column)
+        m_list.SetItemText(nRow, column, *cells[static_cast<size_t>(column)]);
+    m_costTotal.Replace(cost, *cells[static_cast<size_t>(EntryColumn::Cost)]);
+}
+
+void CMainDlg::DeleteRow(int nRow) {
+    const CString cost = m_list.ItemText(nRow, ColumnIndex(EntryColumn::Cost));
+    if (m_list.DeleteItem(nRow)) m_costTotal.Remove(cost);
 }

@@ -3,10 +3,21 @@
 // focus is. A step brings the rows back exactly and refreshes what its
 // command refreshed; the editor fields, the drop lists and the selection's
 // positions stay as they are.
+#include <array>
 #include <string>
 
 #include "entries/EntryFields.h"
 #include "ui/MainDlg.h"
+
+namespace {
+
+std::array<const CString*, kEntryColumnCount> CellsOf(const RowTexts& texts) {
+    std::array<const CString*, kEntryColumnCount> cells{};
+    for (size_t c = 0; c < texts.size(); ++c) cells[c] = &texts[c];
+    return cells;
+}
+
+}  // namespace
 
 void CMainDlg::OnEditUndo() { UndoTableChange(); }
 
@@ -27,7 +38,7 @@ void CMainDlg::ApplyTableChange(const TableChange& change, bool forward) {
     switch (change.kind) {
         case Kind::Insert:
             if (forward)
-                InsertRowTexts(change.row, change.after);
+                InsertRowCells(change.row, CellsOf(change.after));
             else
                 DeleteRow(change.row);
             break;
@@ -35,9 +46,11 @@ void CMainDlg::ApplyTableChange(const TableChange& change, bool forward) {
             if (forward)
                 DeleteRow(change.row);
             else
-                InsertRowTexts(change.row, change.before);
+                InsertRowCells(change.row, CellsOf(change.before));
             break;
-        case Kind::Update: WriteRowTexts(change.row, forward ? change.after : change.before); break;
+        case Kind::Update:
+            WriteRowCells(change.row, CellsOf(forward ? change.after : change.before));
+            break;
         case Kind::Move:
             m_list.MoveRows(forward ? change.order : InverseOrder(change.order));
             break;
@@ -53,7 +66,8 @@ void CMainDlg::ApplyTableChange(const TableChange& change, bool forward) {
         m_list.SetItemState(m_list.GetSelectedRow(), 0, LVIS_SELECTED);
 
     // Moved rows keep their widths; the other commands fitted the columns
-    // and showed the count.
+    // and showed the count. The count box is set on its own: the dialog's
+    // whole data exchange would rewrite the editor fields too.
     if (change.kind == Kind::Move) return;
     AutoSizeColumns();
     m_nItemCount = rows;
@@ -70,26 +84,6 @@ RowTexts CMainDlg::RowTextsOf(int nRow) const {
 
 SortState CMainDlg::CurrentSort() const {
     return {m_list.GetSortArrowColumn(), m_list.GetSortArrow()};
-}
-
-void CMainDlg::InsertRowTexts(int nRow, const RowTexts& texts) {
-    std::array<const CString*, kEntryColumnCount> cells{};
-    for (size_t c = 0; c < texts.size(); ++c) cells[c] = &texts[c];
-    m_list.InsertRow(nRow, cells);
-    m_costTotal.Add(texts[static_cast<size_t>(EntryColumn::Cost)]);
-}
-
-void CMainDlg::DeleteRow(int nRow) {
-    const CString cost = m_list.ItemText(nRow, ColumnIndex(EntryColumn::Cost));
-    if (m_list.DeleteItem(nRow)) m_costTotal.Remove(cost);
-}
-
-void CMainDlg::WriteRowTexts(int nRow, const RowTexts& texts) {
-    const CString cost = m_list.ItemText(nRow, ColumnIndex(EntryColumn::Cost));
-    for (const EntryField& field : kEntryFields)
-        m_list.SetItemText(nRow, ColumnIndex(field.column),
-                           texts[static_cast<size_t>(field.column)]);
-    m_costTotal.Replace(cost, texts[static_cast<size_t>(EntryColumn::Cost)]);
 }
 
 void CMainDlg::ShowCostTotal() {

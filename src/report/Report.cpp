@@ -1,6 +1,5 @@
 // The List button: the Entry table as an HTML page made from the user's
 // templates "ReportOutside.htm" (the page) and "ReportInside.htm" (a row).
-#include <algorithm>
 #include <array>
 #include <limits>
 #include <new>
@@ -18,18 +17,6 @@ namespace {
 constexpr const char kPageTemplateFile[] = "ReportOutside.htm";
 constexpr const char kRowTemplateFile[] = "ReportInside.htm";
 constexpr const char kReportFile[] = "report.htm";
-
-// The fields the row template can show, by their column.
-constexpr size_t kRowPlaceholderCount = static_cast<size_t>(
-    std::count_if(kEntryFields.begin(), kEntryFields.end(),
-                  [](const EntryField& field) { return !field.placeholder.empty(); }));
-constexpr std::array<int, kRowPlaceholderCount> kRowPlaceholderColumns = [] {
-    std::array<int, kRowPlaceholderCount> columns{};
-    size_t n = 0;
-    for (const EntryField& field : kEntryFields)
-        if (!field.placeholder.empty()) columns[n++] = ColumnIndex(field.column);
-    return columns;
-}();
 
 // Gaps of the templates: the row placeholders are numbered by their
 // column; the page's own follow.
@@ -80,8 +67,8 @@ void CMainDlg::GenerateReport() {
     TemplateText page(ReadTextFile(kPageTemplateFile));
     TemplateText row(ReadTextFile(kRowTemplateFile));
     TemplateText footer(FooterRow());
-    for (const int column : kRowPlaceholderColumns)
-        row.Mark(kEntryFields[static_cast<size_t>(column)].placeholder, column);
+    for (const EntryField& field : kEntryFields)
+        row.Mark(field.placeholder, ColumnIndex(field.column));
     page.Mark("#DATA#", kDataSlot);
     for (TemplateText* text : {&page, &row, &footer}) text->Mark("#COUNT#", kCountSlot);
     page.Mark("#TOTAL#", kTotalSlot);
@@ -109,14 +96,14 @@ void CMainDlg::GenerateReport() {
     // large to build is an error, never the end of the program.
     size_t rowsSize = AddProduct(footer.OwnTextSize(), footer.GapCount(kCountSlot), count.size());
     const size_t rowCounts = row.GapCount(kCountSlot) * count.size();
-    std::array<size_t, kRowPlaceholderCount> gaps{};
-    for (size_t p = 0; p < gaps.size(); ++p) gaps[p] = row.GapCount(kRowPlaceholderColumns[p]);
+    std::array<size_t, kEntryColumnCount> gaps{};
+    for (size_t c = 0; c < gaps.size(); ++c) gaps[c] = row.GapCount(static_cast<int>(c));
     for (int r = 0; r < n; ++r) {
         rowsSize = AddProduct(rowsSize, 1, row.OwnTextSize() + rowCounts);
-        for (size_t p = 0; p < gaps.size(); ++p) {
-            if (gaps[p] == 0) continue;
-            rowsSize = AddProduct(rowsSize, gaps[p],
-                                  EscapedSize(m_list.ItemText(r, kRowPlaceholderColumns[p])));
+        for (size_t c = 0; c < gaps.size(); ++c) {
+            if (gaps[c] == 0) continue;
+            rowsSize =
+                AddProduct(rowsSize, gaps[c], EscapedSize(m_list.ItemText(r, static_cast<int>(c))));
         }
     }
     size_t reportSize = AddProduct(page.OwnTextSize(), page.GapCount(kCountSlot), count.size());

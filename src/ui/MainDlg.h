@@ -122,9 +122,11 @@ private:
     SortState CurrentSort() const;
     // Takes a recorded change back, or does it again.
     void ApplyTableChange(const TableChange& change, bool forward);
-    void InsertRowTexts(int nRow, const RowTexts& texts);
+    // The only ways rows come, change and go, so that the running total
+    // follows every change; cells are in column order.
+    void InsertRowCells(int nRow, std::span<const CString* const> cells);
+    void WriteRowCells(int nRow, std::span<const CString* const> cells);
     void DeleteRow(int nRow);
-    void WriteRowTexts(int nRow, const RowTexts& texts);
     // The Total box, from the running total of the Cost column.
     void ShowCostTotal();
     // Adds the Status, then the Item text to its drop list when missing.

@@ -15,6 +15,7 @@ import time
 import unittest
 import warnings
 
+from datafile import data_file
 from desktop import descendants, start_display
 
 warnings.filterwarnings("ignore", category=DeprecationWarning)
@@ -216,6 +217,18 @@ class ProgramTest(unittest.TestCase):
         program = Program(**kwargs)
         self.addCleanup(program.cleanup)
         return program
+
+    def start_with_rows(self, rows):
+        """Starts on an hv.dat holding rows (top row first), once they show."""
+        p = self.start(files={"hv.dat": data_file(rows)})
+        wait_for("rows loaded", lambda: p.rows() == rows)
+        return p
+
+
+def selected_rows(table):
+    """The rows a table (the Entry table or an open drop list) selects."""
+    t = table.queryTable()
+    return [r for r in range(t.nRows) if t.isRowSelected(r)]
 
 
 def _stop_display():

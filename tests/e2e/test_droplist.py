@@ -3,7 +3,6 @@ screen reader, a line picked into the field, Escape closing only the list."""
 import pyatspi
 
 import harness
-from datafile import data_file
 from harness import key
 
 # From the top; the Item list sorts them ignoring case.
@@ -46,30 +45,20 @@ def lines(table):
     return [t.getAccessibleAt(r, 0).name for r in range(t.nRows)]
 
 
-def highlighted(table):
-    t = table.queryTable()
-    return [r for r in range(t.nRows) if t.isRowSelected(r)]
-
-
 class DropListTest(harness.ProgramTest):
-    def start_with_rows(self):
-        p = self.start(files={"hv.dat": data_file(ROWS)})
-        harness.wait_for("rows loaded", lambda: p.rows() == ROWS)
-        return p
-
     def test_keyboard_opens_the_sorted_list_and_enter_picks_a_line(self):
-        p = self.start_with_rows()
+        p = self.start_with_rows(ROWS)
         item = p.field("Item:")
         p.focus(item)
         key("alt+Down")
         table = open_list(p, "Item:")
         self.assertEqual(lines(table), ITEM_LINES)
-        self.assertEqual(highlighted(table), [])
+        self.assertEqual(harness.selected_rows(table), [])
         # Typing highlights the first line that begins with the text.
         harness.type_text("c")
-        harness.wait_for("Cake highlighted", lambda: highlighted(table) == [2])
+        harness.wait_for("Cake highlighted", lambda: harness.selected_rows(table) == [2])
         key("Down")
-        harness.wait_for("Chairs highlighted", lambda: highlighted(table) == [3])
+        harness.wait_for("Chairs highlighted", lambda: harness.selected_rows(table) == [3])
         key("Return")
         list_closed(p, "Item:")
         harness.wait_for("Chairs picked", lambda: p.text(item) == "Chairs")
@@ -78,7 +67,7 @@ class DropListTest(harness.ProgramTest):
         self.assertTrue(item.getState().contains(pyatspi.STATE_FOCUSED))
 
     def test_escape_closes_only_the_list_and_f4_opens_it(self):
-        p = self.start_with_rows()
+        p = self.start_with_rows(ROWS)
         status = p.field("Status:")
         p.focus(status)
         key("F4")
@@ -93,7 +82,7 @@ class DropListTest(harness.ProgramTest):
         self.assertEqual(p.wait_exit(), 0)
 
     def test_the_drop_button_opens_the_list_and_a_click_picks_a_line(self):
-        p = self.start_with_rows()
+        p = self.start_with_rows(ROWS)
         buttons = [b for b in harness.descendants(p.main)
                    if b.getRole() == pyatspi.ROLE_PUSH_BUTTON and b.name == "Show list"]
         self.assertEqual(len(buttons), 2)  # Item's, then Status's

@@ -28,8 +28,7 @@ class TotalAndUndoTest(harness.ProgramTest):
                          lambda: self.total(p) == "1,298.00 (3 of 4)")
 
     def test_ctrl_z_brings_a_removed_row_back_and_it_is_saved(self):
-        p = self.start(files={"hv.dat": data_file(ROWS)})
-        harness.wait_for("the loaded table", lambda: len(p.rows()) == 3)
+        p = self.start_with_rows(ROWS)
         harness.wait_for("the loaded total", lambda: self.total(p) == "1,285.50 (2 of 3)")
         table = p.table().queryTable()
         p.click_at(table.getAccessibleAt(1, 0))

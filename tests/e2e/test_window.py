@@ -13,19 +13,9 @@ from harness import key
 from test_closing import ROWS
 
 
-def selected_rows(p):
-    table = p.table().queryTable()
-    return [r for r in range(table.nRows) if table.isRowSelected(r)]
-
-
 class WindowTest(harness.ProgramTest):
-    def start_with_rows(self):
-        p = self.start(files={"hv.dat": data_file(ROWS)})
-        harness.wait_for("rows loaded", lambda: p.rows() == ROWS)
-        return p
-
     def test_a_click_below_the_rows_or_a_tab_into_the_list_chooses_no_row(self):
-        p = self.start_with_rows()
+        p = self.start_with_rows(ROWS)
         p.type_into("Item:", "typed")
         # A click on the white area below the rows.
         x, y, w, h = p.table().queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
@@ -35,7 +25,7 @@ class WindowTest(harness.ProgramTest):
         key("Tab")
         harness.wait_for("the list has the focus",
                          lambda: p.table().getState().contains(pyatspi.STATE_FOCUSED))
-        self.assertEqual(selected_rows(p), [])
+        self.assertEqual(harness.selected_rows(p.table()), [])
         self.assertEqual(p.text(p.field("Item:")), "typed")
         # Remove before any row was chosen removes none; Clear after it
         # shows that it has been handled.
@@ -46,7 +36,7 @@ class WindowTest(harness.ProgramTest):
         self.assertEqual(p.text(p.field("Items:")), str(len(ROWS)))
 
     def test_sigterm_with_the_system_menu_open_saves_and_ends(self):
-        p = self.start_with_rows()
+        p = self.start_with_rows(ROWS)
         product = [n for n in harness.descendants(p.main)
                    if n.getRole() == pyatspi.ROLE_LABEL and n.name.startswith("Halvenor 1")][0]
         x, y, w, h = product.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
@@ -83,7 +73,7 @@ class WindowTest(harness.ProgramTest):
         self.assertEqual([t for t in others.values() if t], [])
 
     def test_the_window_manager_makes_it_larger_and_smaller_and_the_table_follows(self):
-        p = self.start_with_rows()
+        p = self.start_with_rows(ROWS)
         window = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Halvenor$"],
                                 check=True, capture_output=True, text=True).stdout.split()[0]
 

@@ -55,6 +55,15 @@ void SetModifiers(wxKeyEvent& event, int modifiers) {
     event.SetShiftDown((modifiers & wxMOD_SHIFT) != 0);
 }
 
+void SendKey(wxWindow& target, wxEventType type, int key, int modifiers) {
+    wxKeyEvent event(type);
+    event.m_keyCode = key;
+    SetModifiers(event, modifiers);
+    event.SetEventObject(&target);
+    event.SetId(target.GetId());
+    target.HandleWindowEvent(event);
+}
+
 }  // namespace
 
 // As GTK reports a change of an entry's text, which is how typing arrives.
@@ -72,21 +81,11 @@ void Click(const HostedDialog& window, int id) {
 }
 
 void PressKey(wxWindow& target, int key, int modifiers) {
-    wxKeyEvent event(wxEVT_CHAR_HOOK);
-    event.m_keyCode = key;
-    SetModifiers(event, modifiers);
-    event.SetEventObject(&target);
-    event.SetId(target.GetId());
-    target.HandleWindowEvent(event);
+    SendKey(target, wxEVT_CHAR_HOOK, key, modifiers);
 }
 
 void KeyDown(wxWindow& target, int key, int modifiers) {
-    wxKeyEvent event(wxEVT_KEY_DOWN);
-    event.m_keyCode = key;
-    SetModifiers(event, modifiers);
-    event.SetEventObject(&target);
-    event.SetId(target.GetId());
-    target.HandleWindowEvent(event);
+    SendKey(target, wxEVT_KEY_DOWN, key, modifiers);
 }
 
 void Settle() {
