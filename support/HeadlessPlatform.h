@@ -139,12 +139,6 @@ private:
     std::vector<int> m_runs;
 };
 
-class SwitchableSockets : public ISocketsService {
-public:
-    bool Startup() override { return works; }
-    bool works = true;
-};
-
 // All of them, and the program's resources, installed for the lifetime of
 // this object.
 struct HeadlessPlatform {
@@ -155,8 +149,7 @@ struct HeadlessPlatform {
     FixedClock clock;
     FixedWidthTextMeasure measure;
     ScriptedDialogHost host;
-    SwitchableSockets sockets;
-    Platform platform{boxes, shell, clock, measure, host, sockets};
+    Platform platform{boxes, shell, clock, measure, host};
     ScopedPlatform installed{platform};
     ScopedResources resources{ProgramResources()};
 };

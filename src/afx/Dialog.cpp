@@ -120,6 +120,15 @@ LRESULT CDialog::SendSysCommand(UINT command) { return SendMessage(WM_SYSCOMMAND
 
 bool CDialog::OnWndMsg(UINT, WPARAM, LPARAM, LRESULT*) { return false; }
 
+BOOL CDialog::PreTranslateMessage(MSG*) { return FALSE; }
+
+void CDialog::GotoDlgCtrl(CWnd* control) {
+    if (control == nullptr) return;
+    m_focusRequest.id = control->GetDlgCtrlID();
+    ++m_focusRequest.serial;
+    Touch();
+}
+
 LRESULT CDialog::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_COMMAND && HIWORD(wParam) == BN_CLICKED) {
         if (static_cast<int>(LOWORD(wParam)) == IDOK) OnOK();
@@ -164,19 +173,6 @@ CMenu* CDialog::GetSystemMenu(BOOL bRevert) {
     if ((m_template->style & DialogStyle::kSysMenu) == 0 || !IsWindow()) return nullptr;
     if (bRevert) m_systemMenu = DefaultSystemMenu();
     return &m_systemMenu;
-}
-
-HICON CDialog::SetIcon(HICON icon, BOOL bBigIcon) {
-    HICON& slot = bBigIcon ? m_hBigIcon : m_hSmallIcon;
-    HICON old = slot;
-    slot = icon;
-    Touch();
-    return old;
-}
-
-void CDialog::SetIconic(bool iconic) {
-    m_bIconic = iconic;
-    Touch();
 }
 
 void CDialog::SetControlClientSize(int id, int cx, int cy) {

@@ -32,6 +32,9 @@ public:
     LRESULT SendCommand(int id, UINT code = BN_CLICKED);
     LRESULT SendNotify(NMHDR& header);
     LRESULT SendSysCommand(UINT command);
+    // A key on its way to the focused control: the dialog may take it first
+    // (TRUE), or let it go on to its usual handling.
+    virtual BOOL PreTranslateMessage(MSG* pMsg);
     bool HasEnded() const { return m_bEnded; }
     int GetModalResult() const { return m_nModalResult; }
     void DestroyDialog();
@@ -44,17 +47,18 @@ public:
     BOOL UpdateData(BOOL bSaveAndValidate = TRUE);
     void EndDialog(int nResult);
     int MessageBox(const CString& text, const CString& caption = {}, UINT type = MB_OK);
+    // Moves the focus to a control, its text all selected. The host carries
+    // out the newest request: serial grows with each.
+    void GotoDlgCtrl(CWnd* control);
+    struct FocusRequest {
+        int id = 0;
+        unsigned long serial = 0;
+    };
+    const FocusRequest& GetFocusRequest() const { return m_focusRequest; }
     CMenu* GetSystemMenu(BOOL bRevert);
-    // The main dialog names its icon as its design does. The program has
-    // one icon, which the desktop front end gives every window, so it never
-    // needs to read these.
-    HICON SetIcon(HICON icon, BOOL bBigIcon);
-    HICON GetIcon(BOOL bBigIcon) const { return bBigIcon ? m_hBigIcon : m_hSmallIcon; }
-    BOOL IsIconic() const { return m_bIconic; }
 
-    // Told by the host when the window is minimised, and the real inner
-    // size of a control, before or after the controls exist.
-    void SetIconic(bool iconic);
+    // Told by the host: the real inner size of a control, before or after
+    // the controls exist.
     void SetControlClientSize(int id, int cx, int cy);
 
     // DDX_Control: the member becomes the control with that id.
@@ -77,7 +81,6 @@ protected:
     // Default processing of the messages that dialogs handle themselves.
     void OnSysCommand(UINT nID, LPARAM lParam);
     void OnDestroy() {}
-    void OnPaint() {}
 
 private:
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam);
@@ -88,11 +91,9 @@ private:
     std::vector<std::unique_ptr<CWnd>> m_ownedControls;
     std::vector<CWnd*> m_controls;
     CMenu m_systemMenu;
-    HICON m_hBigIcon = nullptr;
-    HICON m_hSmallIcon = nullptr;
-    bool m_bIconic = false;
     std::vector<std::pair<int, CRect>> m_pendingSizes;
     std::vector<int> m_unboundIds;
     bool m_bEnded = false;
     int m_nModalResult = -1;
+    FocusRequest m_focusRequest;
 };

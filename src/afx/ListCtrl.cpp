@@ -19,10 +19,7 @@ int CListCtrl::InsertColumn(int nCol, const CString& title, int nFormat, int nWi
     column.title = title;
     column.format = nFormat;
     column.width = nWidth < 0 ? 0 : std::min(nWidth, kMaxColumnWidth);
-    const int emptyWidth = MeasureCell(kNoText);
-    column.cellWidths.Add(emptyWidth, GetItemCount());
     m_columns.insert(m_columns.begin() + nCol, std::move(column));
-    for (Row& row : m_rows) row.insert(row.begin() + nCol, Cell{CString(), emptyWidth});
     if (m_observer) m_observer->OnColumnsChanged();
     return nCol;
 }
@@ -33,8 +30,8 @@ CString CListCtrl::GetColumnTitle(int nCol) const {
 }
 
 int CListCtrl::WidestCell(int nCol) const {
-    const WidthTally& widths = m_columns[static_cast<size_t>(nCol)].cellWidths;
-    return widths.Empty() ? MeasureCell(kNoText) : widths.Widest();
+    const int widest = m_items != nullptr ? m_items->WidestText(nCol) : -1;
+    return widest < 0 ? MeasureCell(kNoText) : widest;
 }
 
 BOOL CListCtrl::SetColumnWidth(int nCol, int cx) {
@@ -67,19 +64,20 @@ int CListCtrl::GetColumnWidth(int nCol) const {
 
 CHeaderCtrl* CListCtrl::GetHeaderCtrl() { return IsWindow() ? &m_header : nullptr; }
 
-unsigned CListCtrl::SetExtendedStyle(unsigned styles) {
-    const unsigned old = m_nExtendedStyle;
-    m_nExtendedStyle = styles;
-    return old;
+void CListCtrl::SetItems(const IListItems* items) {
+    m_items = items;
+    m_nSelected = -1;
+    m_nSelectionMark = -1;
+    Touch();
+    if (m_observer) m_observer->OnRowsReset();
 }
 
-void CListCtrl::WriteCell(int nCol, Cell& cell, const CString& text) {
-    WidthTally& widths = m_columns[static_cast<size_t>(nCol)].cellWidths;
-    widths.Remove(cell.width);
-    cell.text = text;
-    cell.width = std::min(MeasureCell(text), kMaxColumnWidth);
-    widths.Add(cell.width);
+const CString& CListCtrl::ItemText(int nItem, int nSubItem) const {
+    if (!IsRow(nItem) || nSubItem < 0 || nSubItem >= GetColumnCount()) return kNoText;
+    return m_items->ItemText(nItem, nSubItem);
 }
+
+CString CListCtrl::GetItemText(int nItem, int nSubItem) const { return ItemText(nItem, nSubItem); }
 
 void CListCtrl::RowsChanged() {
     m_nSortColumn = -1;
@@ -90,74 +88,19 @@ void CListCtrl::RowsChanged() {
     Touch();
 }
 
-int CListCtrl::InsertItem(UINT mask, int nItem, const CString& text, UINT state, UINT stateMask,
-                          int image, LPARAM data) {
-    (void)state, (void)stateMask, (void)image, (void)data;
-    nItem = std::clamp(nItem, 0, GetItemCount());
-    const int emptyWidth = MeasureCell(kNoText);
-    Row row(m_columns.size(), Cell{CString(), emptyWidth});
-    for (auto& column : m_columns) column.cellWidths.Add(emptyWidth);
-    m_rows.insert(m_rows.begin() + nItem, std::move(row));
-    if ((mask & LVIF_TEXT) != 0 && !m_columns.empty())
-        WriteCell(0, m_rows[static_cast<size_t>(nItem)][0], text);
+void CListCtrl::ItemInserted(int nItem) {
     if (m_nSelected >= nItem) ++m_nSelected;
     if (m_nSelectionMark >= nItem) ++m_nSelectionMark;
     RowsChanged();
     if (m_observer) m_observer->OnRowInserted(nItem);
-    return nItem;
 }
 
-int CListCtrl::InsertRow(int nItem, std::span<const CString* const> texts) {
-    nItem = std::clamp(nItem, 0, GetItemCount());
-    const int emptyWidth = MeasureCell(kNoText);
-    Row row(m_columns.size());
-    int changedCells = 0;  // those SetItemText would have changed
-    for (size_t c = 0; c < row.size(); ++c) {
-        Cell& cell = row[c];
-        // The first cell is always written, as InsertItem writes it; the
-        // others only when their text is not the empty one they start with.
-        if (c < texts.size() && (c == 0 || !texts[c]->empty())) {
-            cell.text = *texts[c];
-            cell.width = std::min(MeasureCell(cell.text), kMaxColumnWidth);
-            if (c > 0) ++changedCells;
-        } else {
-            cell.width = emptyWidth;
-        }
-        m_columns[c].cellWidths.Add(cell.width);
-    }
-    m_rows.insert(m_rows.begin() + nItem, std::move(row));
-    if (m_nSelected >= nItem) ++m_nSelected;
-    if (m_nSelectionMark >= nItem) ++m_nSelectionMark;
-    RowsChanged();
-    if (m_observer) {
-        m_observer->OnRowInserted(nItem);
-        for (int i = 0; i < changedCells; ++i) m_observer->OnRowChanged(nItem);
-    }
-    return nItem;
-}
-
-BOOL CListCtrl::SetItemText(int nItem, int nSubItem, const CString& text) {
-    if (!IsRow(nItem) || nSubItem < 0 || nSubItem >= GetColumnCount()) return FALSE;
-    Cell& cell = m_rows[static_cast<size_t>(nItem)][static_cast<size_t>(nSubItem)];
-    if (cell.text == text) return TRUE;
-    WriteCell(nSubItem, cell, text);
+void CListCtrl::ItemChanged(int nItem) {
     RowsChanged();
     if (m_observer) m_observer->OnRowChanged(nItem);
-    return TRUE;
 }
 
-const CString& CListCtrl::ItemText(int nItem, int nSubItem) const {
-    if (!IsRow(nItem) || nSubItem < 0 || nSubItem >= GetColumnCount()) return kNoText;
-    return m_rows[static_cast<size_t>(nItem)][static_cast<size_t>(nSubItem)].text;
-}
-
-CString CListCtrl::GetItemText(int nItem, int nSubItem) const { return ItemText(nItem, nSubItem); }
-
-BOOL CListCtrl::DeleteItem(int nItem) {
-    if (!IsRow(nItem)) return FALSE;
-    Row& row = m_rows[static_cast<size_t>(nItem)];
-    for (size_t c = 0; c < row.size(); ++c) m_columns[c].cellWidths.Remove(row[c].width);
-    m_rows.erase(m_rows.begin() + nItem);
+void CListCtrl::ItemDeleted(int nItem) {
     auto shift = [nItem](int& index) {
         if (index == nItem)
             index = -1;
@@ -168,24 +111,18 @@ BOOL CListCtrl::DeleteItem(int nItem) {
     shift(m_nSelectionMark);
     RowsChanged();
     if (m_observer) m_observer->OnRowDeleted(nItem);
-    return TRUE;
 }
 
-BOOL CListCtrl::MoveRows(const std::vector<int>& order) {
-    const size_t n = m_rows.size();
-    if (order.size() != n) return FALSE;
-    std::vector<bool> seen(n, false);
-    for (int from : order) {
-        if (from < 0 || static_cast<size_t>(from) >= n || seen[static_cast<size_t>(from)])
-            return FALSE;
-        seen[static_cast<size_t>(from)] = true;
-    }
-    std::deque<Row> moved;
-    for (int from : order) moved.push_back(std::move(m_rows[static_cast<size_t>(from)]));
-    m_rows.swap(moved);
+void CListCtrl::ItemsMoved(const std::vector<int>& order) {
     Touch();
     if (m_observer) m_observer->OnRowsReordered(order);
-    return TRUE;
+}
+
+void CListCtrl::ItemsReplaced(int nSelected, int nMark) {
+    m_nSelected = IsRow(nSelected) ? nSelected : -1;
+    m_nSelectionMark = IsRow(nMark) ? nMark : -1;
+    Touch();
+    if (m_observer) m_observer->OnRowsReset();
 }
 
 void CListCtrl::SelectByUser(int nItem) {

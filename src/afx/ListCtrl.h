@@ -1,24 +1,32 @@
-// Report-view list: rows of texts at positions, column titles and widths,
-// one selected row and the selection mark.
+// Report-view list: rows read from their owner at positions, column
+// titles and widths, one selected row and the selection mark.
 #pragma once
 
-#include <deque>
-#include <span>
 #include <vector>
 
-#include "afx/WidthTally.h"
 #include "afx/Wnd.h"
 
 inline constexpr int LVCFMT_LEFT = 0;
 inline constexpr int LVSCW_AUTOSIZE = -1;
 inline constexpr int LVSCW_AUTOSIZE_USEHEADER = -2;
-inline constexpr unsigned LVS_EX_FULLROWSELECT = 0x20;
-inline constexpr UINT LVIF_TEXT = 0x1;
-inline constexpr UINT LVIF_IMAGE = 0x2;
 inline constexpr UINT LVIS_SELECTED = 0x2;
 
 // Column widths are kept within what a header can show.
 inline constexpr int kMaxColumnWidth = 32767;
+
+// Where a list's rows come from. The list holds no texts of its own, as a
+// list of owner data does: it reads each cell from its owner when asked,
+// and the owner tells it of every change (CListCtrl::ItemInserted, ...).
+class IListItems {
+public:
+    virtual ~IListItems() = default;
+    virtual int ItemCount() const = 0;
+    // The text of a cell that exists.
+    virtual const CString& ItemText(int nItem, int nSubItem) const = 0;
+    // The width of the column's widest text, measured as a cell; -1 when
+    // there is none.
+    virtual int WidestText(int nSubItem) const = 0;
+};
 
 // A viewer of the list (the desktop front end) hears of every change.
 class IListObserver {
@@ -30,6 +38,8 @@ public:
     // Whole rows moved between positions: row i now holds what row
     // order[i] held.
     virtual void OnRowsReordered(const std::vector<int>& order) = 0;
+    // Every row may be another: read them all again.
+    virtual void OnRowsReset() = 0;
     virtual void OnInvalidated() = 0;     // repaint what is shown; no row changed
     virtual void OnColumnsChanged() = 0;  // titles, widths or sort arrow
     virtual void OnRedrawChanged(bool redraw) = 0;
@@ -65,32 +75,26 @@ public:
     int GetColumnWidth(int nCol) const;
     CHeaderCtrl* GetHeaderCtrl();  // none before the list is created
 
-    // The whole extended style. The main dialog asks for whole-row
-    // selection as its design does; the desktop front end's table only
-    // ever selects whole rows, so it never needs to read the style.
-    unsigned SetExtendedStyle(unsigned styles);
-    unsigned GetExtendedStyle() const { return m_nExtendedStyle; }
-
-    // Rows. Row indexes that name no row change nothing.
-    int InsertItem(UINT mask, int nItem, const CString& text, UINT state = 0, UINT stateMask = 0,
-                   int image = 0, LPARAM data = 0);
-    BOOL SetItemText(int nItem, int nSubItem, const CString& text);
-    // Inserts a row with its cells' texts, column by column; columns beyond
-    // the texts stay empty, texts beyond the columns are ignored. The row,
-    // the widths and the observer's news are those of InsertItem with the
-    // first text followed by SetItemText for each further one.
-    int InsertRow(int nItem, std::span<const CString* const> texts);
+    // Rows, read from the owner's items; none while it has given none.
+    void SetItems(const IListItems* items);
+    int GetItemCount() const { return m_items != nullptr ? m_items->ItemCount() : 0; }
     CString GetItemText(int nItem, int nSubItem) const;
     // The cell's text without a copy; an empty text for a cell that does
     // not exist.
     const CString& ItemText(int nItem, int nSubItem) const;
-    BOOL DeleteItem(int nItem);
-    int GetItemCount() const { return static_cast<int>(m_rows.size()); }
 
-    // Moves whole rows between positions: row i takes what row order[i]
-    // held. Selection and selection mark stay on their positions. order
-    // must be a permutation of the row indexes; otherwise nothing happens.
-    BOOL MoveRows(const std::vector<int>& order);
+    // The owner's news of its rows, each told once it has happened. A row
+    // that came, changed or went takes the sort arrow away; the selection
+    // and its mark stay with their rows, and go with a row that went.
+    void ItemInserted(int nItem);
+    void ItemChanged(int nItem);
+    void ItemDeleted(int nItem);
+    // Row i took what row order[i] held. The selection and its mark stay on
+    // their positions.
+    void ItemsMoved(const std::vector<int>& order);
+    // Every row may be another; the selection and its mark are now nSelected
+    // and nMark (-1: none).
+    void ItemsReplaced(int nSelected, int nMark);
 
     // Selection. The user selects at most one row; the mark is the row the
     // user last selected and stays when the highlight goes.
@@ -117,27 +121,19 @@ public:
     void SetObserver(IListObserver* observer) { m_observer = observer; }
 
 private:
-    struct Cell {
-        CString text;
-        int width = 0;  // measured when the text is written
-    };
     struct Column {
         CString title;
         int format = LVCFMT_LEFT;
         int width = 0;
-        WidthTally cellWidths;
     };
-    using Row = std::vector<Cell>;
 
     bool IsRow(int nItem) const { return nItem >= 0 && nItem < GetItemCount(); }
-    void WriteCell(int nCol, Cell& cell, const CString& text);
     int WidestCell(int nCol) const;
     void RowsChanged();
 
     std::vector<Column> m_columns;
-    std::deque<Row> m_rows;
+    const IListItems* m_items = nullptr;
     CHeaderCtrl m_header;
-    unsigned m_nExtendedStyle = 0;
     int m_nSelected = -1;
     int m_nSelectionMark = -1;
     int m_nSortColumn = -1;

@@ -15,14 +15,13 @@ struct MessageMapEntry {
     using Plain = void (T::*)();
     using Notify = void (T::*)(NMHDR*, LRESULT*);
     using SysCommand = void (T::*)(UINT, LPARAM);
-    using QueryIcon = HCURSOR (T::*)();
 
     UINT message = 0;
     UINT code = 0;
     int id = 0;
     // A command that no control sends (a key or a menu's), by its id.
     bool command = false;
-    std::variant<Plain, Notify, SysCommand, QueryIcon> handler;
+    std::variant<Plain, Notify, SysCommand> handler;
 };
 
 inline constexpr WPARAM MAKEWPARAM(unsigned low, unsigned high) {
@@ -51,12 +50,12 @@ MessageMapEntry<T> ON_WM_SYSCOMMAND(void (T::*handler)(UINT, LPARAM)) {
     return {WM_SYSCOMMAND, 0, 0, false, handler};
 }
 template <class T>
-MessageMapEntry<T> ON_WM_QUERYDRAGICON(HCURSOR (T::*handler)()) {
-    return {WM_QUERYDRAGICON, 0, 0, false, handler};
-}
-template <class T>
 MessageMapEntry<T> ON_BN_CLICKED(int id, void (T::*handler)()) {
     return {WM_COMMAND, BN_CLICKED, id, false, handler};
+}
+template <class T>
+MessageMapEntry<T> ON_EN_CHANGE(int id, void (T::*handler)()) {
+    return {WM_COMMAND, EN_CHANGE, id, false, handler};
 }
 template <class T>
 MessageMapEntry<T> ON_COMMAND(int id, void (T::*handler)()) {
@@ -90,9 +89,6 @@ bool DispatchMessageMap(T& target, std::span<const MessageMapEntry<T>> map, UINT
         } else if (auto* sys =
                        std::get_if<typename MessageMapEntry<T>::SysCommand>(&entry.handler)) {
             (target.**sys)(static_cast<UINT>(wParam), lParam);
-        } else if (auto* icon =
-                       std::get_if<typename MessageMapEntry<T>::QueryIcon>(&entry.handler)) {
-            *pResult = reinterpret_cast<LRESULT>((target.**icon)());
         }
         return true;
     }

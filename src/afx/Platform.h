@@ -48,27 +48,17 @@ public:
     virtual int RunModal(CDialog& dialog) = 0;
 };
 
-// Network start-up. Nothing needs starting on this platform, but the
-// start-up can still be made to fail.
-class ISocketsService {
-public:
-    virtual ~ISocketsService() = default;
-    virtual bool Startup() = 0;
-};
-
 class Platform {
 public:
     Platform(IMessageBoxService& boxes, IShellService& shell, IClockService& clock,
-             ITextMeasureService& measure, IDialogHost& host, ISocketsService& sockets)
-        : m_boxes(boxes), m_shell(shell), m_clock(clock), m_measure(measure), m_host(host),
-          m_sockets(sockets) {}
+             ITextMeasureService& measure, IDialogHost& host)
+        : m_boxes(boxes), m_shell(shell), m_clock(clock), m_measure(measure), m_host(host) {}
 
     IMessageBoxService& messageBoxes() const { return m_boxes; }
     IShellService& shell() const { return m_shell; }
     IClockService& clock() const { return m_clock; }
     ITextMeasureService& textMeasure() const { return m_measure; }
     IDialogHost& dialogHost() const { return m_host; }
-    ISocketsService& sockets() const { return m_sockets; }
 
 private:
     IMessageBoxService& m_boxes;
@@ -76,7 +66,6 @@ private:
     IClockService& m_clock;
     ITextMeasureService& m_measure;
     IDialogHost& m_host;
-    ISocketsService& m_sockets;
 };
 
 // The installed platform. Calling it with none installed is a programming

@@ -36,23 +36,35 @@ inline constexpr UINT MB_ICONMASK = 0x00F0;
 // Window messages the dialogs handle.
 inline constexpr UINT WM_DESTROY = 0x0002;
 inline constexpr UINT WM_SIZE = 0x0005;
-inline constexpr UINT WM_PAINT = 0x000F;
 // Sent by the host once, when the window has first been shown.
 inline constexpr UINT WM_SHOWWINDOW = 0x0018;
-inline constexpr UINT WM_QUERYDRAGICON = 0x0037;
 inline constexpr UINT WM_NOTIFY = 0x004E;
 // Sent by the host when the user asks for help (F1).
 inline constexpr UINT WM_HELP = 0x0053;
+inline constexpr UINT WM_KEYDOWN = 0x0100;
 inline constexpr UINT WM_COMMAND = 0x0111;
 inline constexpr UINT WM_SYSCOMMAND = 0x0112;
 
 // Notification codes.
 inline constexpr UINT BN_CLICKED = 0;
+inline constexpr UINT EN_CHANGE = 0x0300;  // the user changed an edit box's text
 inline constexpr UINT NM_CLICK = static_cast<UINT>(-2);
 inline constexpr UINT LVN_COLUMNCLICK = static_cast<UINT>(-108);
 
+// Keys.
+inline constexpr WPARAM VK_ESCAPE = 0x1B;
+
 // System commands.
 inline constexpr UINT SC_CLOSE = 0xF060;
+
+// A message on its way to a control of the dialog: idFrom is the control
+// (the one with the focus, for a key), 0 for the dialog itself.
+struct MSG {
+    int idFrom = 0;
+    UINT message = 0;
+    WPARAM wParam = 0;
+    LPARAM lParam = 0;
+};
 
 // Notification header sent with WM_NOTIFY.
 struct NMHDR {

@@ -54,8 +54,6 @@ int AfxMessageBox(UINT nIDPrompt, UINT type) {
     return AfxMessageBox(AfxLoadString(nIDPrompt), type);
 }
 
-BOOL AfxSocketInit() { return AfxPlatform().sockets().Startup() ? TRUE : FALSE; }
-
 void AfxEnableControlContainer() {}
 
 int ShellExecute(void*, const char* verb, const char* file, const char*, const char*, int) {

@@ -43,7 +43,6 @@ CString AppNameFromPath(const CString& path);
 int AfxMessageBox(const CString& text, UINT type = MB_OK);
 int AfxMessageBox(UINT nIDPrompt, UINT type = MB_OK);
 
-BOOL AfxSocketInit();
 void AfxEnableControlContainer();
 
 // The shell's "open" request for a file or address; only "open" is known.

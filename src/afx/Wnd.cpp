@@ -42,8 +42,6 @@ CRect DialogUnitsToPixels(const DialogRect& rect) {
     return CRect{x(rect.x), y(rect.y), x(rect.x + rect.cx), y(rect.y + rect.cy)};
 }
 
-bool CWnd::IsReadOnly() const { return (m_nStyle & ControlStyle::kReadOnly) != 0; }
-
 void CWnd::SetWindowText(const CString& text) {
     // A break typed or pasted from any system is one space.
     const bool singleLine = m_kind == ControlKind::Edit || m_kind == ControlKind::ComboBox;
@@ -55,29 +53,7 @@ void CWnd::SetWindowText(const CString& text) {
     Touch();
 }
 
-void CWnd::RecordPaint(std::vector<PaintOp> ops) {
-    m_lastPaint = std::move(ops);
-    Touch();
-}
-
 BOOL CMenu::AppendMenu(UINT flags, UINT id, const CString& text) {
     m_items.push_back(Item{flags, id, (flags & MF_SEPARATOR) != 0 ? CString() : text});
     return TRUE;
-}
-
-CPaintDC::CPaintDC(CWnd* wnd) : m_wnd(wnd) {}
-
-CPaintDC::~CPaintDC() {
-    if (m_wnd != nullptr) m_wnd->RecordPaint(std::move(m_ops));
-}
-
-void CPaintDC::EraseIconBackground() { m_ops.push_back({PaintOp::Kind::EraseIconBackground}); }
-
-void CPaintDC::DrawIcon(int x, int y, HICON icon) {
-    m_ops.push_back({PaintOp::Kind::DrawIcon, x, y, icon});
-}
-
-int GetSystemMetrics(int index) {
-    // Icons are drawn at the standard large-icon size.
-    return (index == SM_CXICON || index == SM_CYICON) ? 32 : 0;
 }

@@ -11,7 +11,6 @@ struct IconResource {
     int id = 0;
 };
 using HICON = const IconResource*;
-using HCURSOR = HICON;
 
 struct CRect {
     int left = 0;
@@ -20,14 +19,6 @@ struct CRect {
     int bottom = 0;
     int Width() const { return right - left; }
     int Height() const { return bottom - top; }
-};
-
-// One drawing step of a paint pass (see CPaintDC).
-struct PaintOp {
-    enum class Kind { EraseIconBackground, DrawIcon } kind = Kind::EraseIconBackground;
-    int x = 0;
-    int y = 0;
-    HICON icon = nullptr;
 };
 
 class CWnd {
@@ -46,7 +37,6 @@ public:
     int GetDlgCtrlID() const { return m_nID; }
     ControlKind GetKind() const { return m_kind; }
     unsigned GetStyle() const { return m_nStyle; }
-    bool IsReadOnly() const;
 
     // The window's inner size in pixels. Created from a template, a window
     // takes the template's size at the nominal dialog base units; the host
@@ -58,10 +48,6 @@ public:
     // in the text becomes a space.
     void SetWindowText(const CString& text);
     const CString& GetWindowText() const { return m_strText; }
-
-    // What the last paint pass drew (see CPaintDC).
-    void RecordPaint(std::vector<PaintOp> ops);
-    const std::vector<PaintOp>& LastPaint() const { return m_lastPaint; }
 
     // Grows with every change a viewer would have to show.
     unsigned long Revision() const { return m_nRevision; }
@@ -76,7 +62,6 @@ private:
     unsigned m_nStyle = 0;
     CString m_strText;
     CRect m_clientRect;
-    std::vector<PaintOp> m_lastPaint;
     unsigned long m_nRevision = 0;
 };
 
@@ -102,25 +87,3 @@ public:
 private:
     std::vector<Item> m_items;
 };
-
-// A paint pass over a window. What is drawn is recorded on the window, so a
-// front end that paints the window itself can replay it.
-class CPaintDC {
-public:
-    explicit CPaintDC(CWnd* wnd);
-    ~CPaintDC();
-    CPaintDC(const CPaintDC&) = delete;
-    CPaintDC& operator=(const CPaintDC&) = delete;
-
-    void EraseIconBackground();
-    void DrawIcon(int x, int y, HICON icon);
-
-private:
-    CWnd* m_wnd;
-    std::vector<PaintOp> m_ops;
-};
-
-// System metrics used for the minimised drawing.
-inline constexpr int SM_CXICON = 11;
-inline constexpr int SM_CYICON = 12;
-int GetSystemMetrics(int index);

@@ -3,10 +3,6 @@
 #include "ui/MainDlg.h"
 
 BOOL CMainApp::InitInstance() {
-    if (!AfxSocketInit()) {
-        AfxMessageBox(IDP_SOCKETS_INIT_FAILED);
-        return FALSE;
-    }
     AfxEnableControlContainer();
     Enable3dControlsStatic();
 

@@ -1,4 +1,4 @@
-// The application object: sets up sockets and runs the main dialog modally;
+// The application object: runs the main dialog modally;
 // the desktop program or the tests install the platform services first.
 // The program's resources are installed from start-up, while the object
 // lives, so that the framework finds the dialogs' templates, strings and

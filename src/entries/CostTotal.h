@@ -1,13 +1,14 @@
 // The running total of the entries' amounts: kept up to date one cost at a
-// time, so that no command has to add up the whole table again.
+// time as the entries change, so that no command adds them all up again.
 #pragma once
 
 #include <string>
 #include <string_view>
 
 #include "entries/Amount.h"
+#include "entries/EntryList.h"
 
-class CostTotal {
+class CostTotal : public IEntryListObserver {
 public:
     void Add(std::string_view cost);
     void Remove(std::string_view cost);
@@ -22,7 +23,16 @@ public:
     // "1,580.00 (3 of 4)" for a table of the given number of entries.
     std::string Text(int entries) const;
 
+    void OnEntryInserted(int, const Entry& entry) override { Add(Cost(entry)); }
+    void OnEntryChanged(int, const Entry& before, const Entry& after) override {
+        Replace(Cost(before), Cost(after));
+    }
+    void OnEntryRemoved(int, const Entry& removed) override { Remove(Cost(removed)); }
+    void OnEntriesReordered(const std::vector<int>&) override {}
+
 private:
+    static const CString& Cost(const Entry& entry) { return FieldText(entry, EntryColumn::Cost); }
+
     CentsSum m_sum = 0;
     int m_priced = 0;
 };

@@ -30,3 +30,27 @@ std::vector<int> InverseOrder(const std::vector<int>& order) {
         inverse[static_cast<std::size_t>(order[i])] = static_cast<int>(i);
     return inverse;
 }
+
+void ApplyChange(EntryList& entries, const TableChange& change, bool forward) {
+    using Kind = TableChange::Kind;
+    switch (change.kind) {
+        case Kind::Insert:
+            if (forward)
+                entries.Insert(change.row, change.after);
+            else
+                entries.Remove(change.row);
+            break;
+        case Kind::Remove:
+            if (forward)
+                entries.Remove(change.row);
+            else
+                entries.Insert(change.row, change.before);
+            break;
+        case Kind::Update:
+            entries.Change(change.row, forward ? change.after : change.before);
+            break;
+        case Kind::Move:
+            entries.Reorder(forward ? change.order : InverseOrder(change.order));
+            break;
+    }
+}

@@ -1,6 +1,6 @@
-// The changes made to the Entry table in this run, to undo and redo them.
-// Each step keeps only what its command changed: one row's texts, or the
-// order rows moved in; never a copy of the table.
+// The changes made to the entries in this run, to undo and redo them. Each
+// step keeps only what its command changed: one entry, or the order the
+// entries moved in; never a copy of the list.
 #pragma once
 
 #include <array>
@@ -8,9 +8,7 @@
 #include <vector>
 
 #include "afx/ListCtrl.h"
-#include "entries/EntryColumn.h"
-
-using RowTexts = std::array<CString, kEntryColumnCount>;
+#include "entries/EntryList.h"
 
 // The header's sort arrow, which a change takes away or a sort sets.
 struct SortState {
@@ -21,15 +19,15 @@ struct SortState {
 
 struct TableChange {
     enum class Kind {
-        Insert,  // a row came in at row, holding after
-        Update,  // the row at row held before and now holds after
-        Remove,  // the row at row, holding before, went
-        Move,    // rows moved: row i took what row order[i] held
+        Insert,  // an entry came in at index row, holding after
+        Update,  // the entry at index row held before and now holds after
+        Remove,  // the entry at index row, holding before, went
+        Move,    // entries moved: index i took what index order[i] held
     };
     Kind kind = Kind::Insert;
     int row = -1;
-    RowTexts before;
-    RowTexts after;
+    Entry before;
+    Entry after;
     std::vector<int> order;
     SortState sortBefore;
     SortState sortAfter;
@@ -51,5 +49,8 @@ private:
     std::size_t m_done = 0;  // the steps before this are in effect
 };
 
-// The order that takes moved rows back: inverse[order[i]] = i.
+// The order that takes moved entries back: inverse[order[i]] = i.
 std::vector<int> InverseOrder(const std::vector<int>& order);
+
+// Takes a change back (forward false) or does it again.
+void ApplyChange(EntryList& entries, const TableChange& change, bool forward);

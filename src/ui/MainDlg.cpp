@@ -1,5 +1,5 @@
-// The main dialog: construction, data exchange, message map, window chrome
-// and the Help button.
+// The main dialog: construction, data exchange, message map, the system
+// menu, the Help button and the window's life.
 #include "ui/MainDlg.h"
 
 #include <array>
@@ -7,19 +7,19 @@
 #include "ProductInfo.h"
 #include "afx/Resources.h"
 #include "afx/WinApp.h"
-#include "entries/EntryFields.h"
 #include "ui/AboutDlg.h"
+#include "ui/EditorFields.h"
 
-CMainDlg::CMainDlg(CWnd* pParent)
-    : CDialog(IDD, pParent), m_hIcon(AfxGetApp() != nullptr ? AfxGetApp()->LoadIcon(IDR_MAINFRAME)
-                                                            : AfxLoadIcon(IDR_MAINFRAME)) {}
+CMainDlg::CMainDlg(CWnd* pParent) : CDialog(IDD, pParent) { m_entries.AddObserver(&m_costTotal); }
+
+CMainDlg::~CMainDlg() { m_entries.RemoveObserver(&m_costTotal); }
 
 void CMainDlg::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);
-    for (const EntryField& field : kEntryFields)
+    for (const EditorField& field : kEditorFields)
         if (field.dropList != nullptr) DDX_Control(pDX, field.controlId, this->*field.dropList);
     DDX_Control(pDX, IDC_LIST, m_list);
-    for (const EntryField& field : kEntryFields) {
+    for (const EditorField& field : kEditorFields) {
         if (field.dropList != nullptr)
             DDX_CBString(pDX, field.controlId, this->*field.editor);
         else
@@ -31,8 +31,6 @@ void CMainDlg::DoDataExchange(CDataExchange* pDX) {
 std::span<const MessageMapEntry<CMainDlg>> CMainDlg::MessageMap() {
     static const std::array<MessageMapEntry<CMainDlg>, 18> map{
         ON_WM_SYSCOMMAND(&CMainDlg::OnSysCommand),
-        ON_MESSAGE_VOID(WM_PAINT, &CMainDlg::OnPaint),
-        ON_WM_QUERYDRAGICON(&CMainDlg::OnQueryDragIcon),
         ON_BN_CLICKED(IDC_BUTTON_ADD, &CMainDlg::OnButtonAdd),
         ON_BN_CLICKED(IDC_BUTTON_HELP, &CMainDlg::OnButtonHelp),
         ON_MESSAGE_VOID(WM_HELP, &CMainDlg::OnButtonHelp),
@@ -48,6 +46,8 @@ std::span<const MessageMapEntry<CMainDlg>> CMainDlg::MessageMap() {
         ON_NOTIFY(LVN_COLUMNCLICK, IDC_LIST, &CMainDlg::OnColumnClick),
         ON_COMMAND(ID_EDIT_UNDO, &CMainDlg::OnEditUndo),
         ON_COMMAND(ID_EDIT_REDO, &CMainDlg::OnEditRedo),
+        ON_COMMAND(ID_EDIT_FIND, &CMainDlg::OnEditFind),
+        ON_EN_CHANGE(IDC_EDIT_FIND, &CMainDlg::OnChangeFind),
     };
     return map;
 }
@@ -67,9 +67,6 @@ BOOL CMainDlg::OnInitDialog() {
         }
     }
 
-    SetIcon(m_hIcon, TRUE);
-    SetIcon(m_hIcon, FALSE);
-
     InitListColumns();
     LoadDataFile();
     return TRUE;
@@ -84,41 +81,10 @@ void CMainDlg::OnSysCommand(UINT nID, LPARAM lParam) {
     }
 }
 
-// Where the program draws its minimised window itself, the icon is centred
-// in the client area; an odd margin leaves the extra pixel on the left and
-// at the top. On this desktop the window manager draws minimised windows:
-// the platform never asks for this painting nor for the icon to drag
-// (OnQueryDragIcon), and both stay because the dialog's design names them.
-void CMainDlg::OnPaint() {
-    if (!IsIconic()) {
-        CDialog::OnPaint();
-        return;
-    }
-    CPaintDC dc(this);
-    dc.EraseIconBackground();
-    const int cxIcon = GetSystemMetrics(SM_CXICON);
-    const int cyIcon = GetSystemMetrics(SM_CYICON);
-    CRect rect;
-    GetClientRect(&rect);
-    const int x = (rect.Width() - cxIcon + 1) / 2;
-    const int y = (rect.Height() - cyIcon + 1) / 2;
-    dc.DrawIcon(x, y, m_hIcon);
-}
-
-HCURSOR CMainDlg::OnQueryDragIcon() { return m_hIcon; }
-
 void CMainDlg::OnButtonHelp() {
     UpdateData(TRUE);
     ShellExecute(nullptr, "open", kHomePage, nullptr, nullptr, SW_HIDE);
     UpdateData(FALSE);
-}
-
-// What the load found is told once the user can see the window it is about.
-void CMainDlg::OnWindowShown() {
-    std::vector<CString> notices = std::move(m_pendingNotices);
-    m_pendingNotices.clear();
-    for (const CString& notice : notices)
-        MessageBox(notice, "Halvenor", MB_OK | MB_ICONEXCLAMATION);
 }
 
 void CMainDlg::OnDestroy() {

@@ -1,8 +1,7 @@
-// The main dialog: the editor fields, the Entry table and the commands.
-//
-// Its member routines are defined across the folders that hold their
-// subsystem: ui (dialog, chrome, Help, date), entries (the table and the
-// editing commands), sort, storage and report.
+// The main dialog: the editor fields, the Entry table, the find box and the
+// commands. Each command reads the fields, changes the list of entries and
+// shows the result; the list, the file, the report, the sort and undo are
+// the core's own, in entries, storage, report and sort.
 #pragma once
 
 #include <array>
@@ -17,19 +16,21 @@
 #include "afx/ListCtrl.h"
 #include "afx/MessageMap.h"
 #include "entries/CostTotal.h"
-#include "entries/EntryColumn.h"
 #include "entries/EntryHistory.h"
-#include "storage/FileKeeping.h"
+#include "entries/EntryList.h"
+#include "entries/ShownEntries.h"
+#include "storage/DataFileKeeper.h"
 #include "ui/ResourceIds.h"
 
 class CMainDlg : public CDialog {
 public:
     explicit CMainDlg(CWnd* pParent = nullptr);
-    ~CMainDlg() override = default;
+    ~CMainDlg() override;
 
     std::vector<int> HandledControlIds() const override {
         return ControlIdsOf<CMainDlg>(MessageMap());
     }
+    BOOL PreTranslateMessage(MSG* pMsg) override;
 
     static constexpr int IDD = IDD_MAIN_DIALOG;
 
@@ -46,7 +47,11 @@ public:
     CString m_strCost;
     CString m_strStatus;
     CString m_strItem;
-    HICON m_hIcon;
+
+    // The entries. A change made here bypasses the commands: no undo step,
+    // no drop list line.
+    const EntryList& Entries() const { return m_entries; }
+    EntryList& Entries() { return m_entries; }
 
     // Entry table.
     void InitListColumns();
@@ -65,7 +70,7 @@ public:
     void RemoveEntry();
     void SelectDate();
 
-    // Undo and redo of the changes to the Entry table.
+    // Undo and redo of the changes to the entries.
     void UndoTableChange();
     void RedoTableChange();
 
@@ -75,13 +80,13 @@ public:
 
     // Data file.
     void LoadDataFile();
-    void AddLoadedEntry();
+    void AddLoadedEntry(Entry entry);
     void SaveDataFile();
     // The data file's reader and writer on text in memory: loads the
     // entries text holds (true when it took all of it in), and gives the
     // bytes a save would write.
     bool LoadDataText(std::string_view text);
-    std::string DataFileText();
+    std::string DataFileText() const;
     // Takes the data file now on disk for the one loaded: the next save
     // replaces it without keeping it aside.
     void RememberDataFileOnDisk();
@@ -91,14 +96,15 @@ public:
     CString ReadTextFile(const CString& strFileName);
     int WriteTextFile(const CString& strFileName, const CString& strText);
 
+    // Find: the table shows the entries that hold the find box's text.
+    void FindEntries();
+
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
     bool OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 
     void OnSysCommand(UINT nID, LPARAM lParam);
-    void OnPaint();
-    HCURSOR OnQueryDragIcon();
     void OnButtonAdd();
     void OnButtonHelp();
     void OnButtonUpdate();
@@ -112,53 +118,41 @@ protected:
     void OnColumnClick(NMHDR* pNMHDR, LRESULT* pResult);
     void OnEditUndo();
     void OnEditRedo();
+    void OnEditFind();
+    void OnChangeFind();
 
 private:
     static std::span<const MessageMapEntry<CMainDlg>> MessageMap();
-    // The editor members in column order.
+    // The editor members in column order, and the entry they hold.
     std::array<CString*, kEntryColumnCount> EditorFields();
-    // A row's texts in column order.
-    RowTexts RowTextsOf(int nRow) const;
+    Entry EditorEntry();
+    void ShowEntryInFields(const Entry& entry);
     SortState CurrentSort() const;
     // Takes a recorded change back, or does it again.
     void ApplyTableChange(const TableChange& change, bool forward);
-    // The only ways rows come, change and go, so that the running total
-    // follows every change; cells are in column order.
-    void InsertRowCells(int nRow, std::span<const CString* const> cells);
-    void WriteRowCells(int nRow, std::span<const CString* const> cells);
-    void DeleteRow(int nRow);
-    // The Total box, from the running total of the Cost column.
+    // The Total box, and the find's count.
     void ShowCostTotal();
+    void ShowFindCount();
+    // After the data file's entries are in: the drop lists, the columns,
+    // the fields and the counts.
+    void FinishLoad(int entries);
     // Adds the Status, then the Item text to its drop list when missing.
     void AddToDropLists();
-    void HandleDataFileLine(std::string_view line);
-    // Loads the lines readLines hands on; returns the entries added.
-    template <class ReadLines>
-    int LoadEntries(ReadLines&& readLines);
-    template <class Sink>
-    void WriteList(Sink& file);
-    // After a load: whether the file was taken in whole; if not, it is kept
-    // beside itself and the user told.
-    void CheckLoadTookFileWhole(bool read, const struct LineReadReport& report, int entries);
     // A list that could not be saved goes to the recovery folder.
     void SaveToRecoveryFile();
-    CString FileNameStampNow() const;
+    std::string FileNameStampNow() const;
 
-    // What the data file was when loaded, whether a save may replace it,
-    // and the lock that tells another window this list is open here.
-    FileIdentity m_loadedFile;
-    bool m_bKeepFileOnDisk = false;
-    FolderLock m_folderLock;
+    EntryList m_entries;
+    ShownEntries m_shown{m_entries, m_list};
     CostTotal m_costTotal;
     EntryHistory m_history;
-
-    // Boxes to show once the window is up.
+    // hv.dat as it was loaded and whether a save may replace it, and the
+    // boxes to show once the window is up.
+    DataFileKeeper m_dataFile;
     std::vector<CString> m_pendingNotices;
 
     // While the data file loads, the texts for the drop lists are gathered
-    // here and join them in one step at the end, and the columns are fitted
-    // once, to the same widths as after each entry.
-    bool m_bLoading = false;
+    // here and join them in one step at the end.
     CComboLineBatch m_loadedStatuses;
     CComboLineBatch m_loadedItems;
 };

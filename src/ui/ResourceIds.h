@@ -5,7 +5,6 @@
 inline constexpr int IDD_ABOUTBOX = 100;
 inline constexpr unsigned IDS_ABOUTBOX = 101;
 inline constexpr int IDD_MAIN_DIALOG = 102;
-inline constexpr unsigned IDP_SOCKETS_INIT_FAILED = 103;
 inline constexpr int IDR_MAINFRAME = 128;
 inline constexpr int IDD_DATE_SELECT = 130;
 
@@ -35,10 +34,13 @@ inline constexpr int IDC_EDIT_SUPPLIER_DETAIL = 1017;
 inline constexpr int IDC_BUTTON_LIST = 1018;
 inline constexpr int IDC_STATIC_PRODUCT = 1047;
 inline constexpr int IDC_EDIT_TOTAL = 1054;
+inline constexpr int IDC_EDIT_FIND = 1055;
+inline constexpr int IDC_STATIC_FOUND = 1056;
 
 // Commands of the main dialog's keys.
 inline constexpr int ID_EDIT_UNDO = 0xE12B;
 inline constexpr int ID_EDIT_REDO = 0xE12C;
+inline constexpr int ID_EDIT_FIND = 0xE124;
 
 // Controls of the date dialog.
 inline constexpr int IDC_MONTH_CALENDAR = 1053;

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "ProductInfo.h"
-#include "entries/EntryFields.h"
+#include "ui/EditorFields.h"
 #include "ui/ResourceIds.h"
 
 namespace {
@@ -18,7 +18,7 @@ constexpr unsigned kComboStyle = kTabStop | kSort | kVScroll;
 constexpr unsigned kButtonStyle = kTabStop;
 constexpr unsigned kLabelStyle = kGroup;
 
-std::string LabelOf(EntryColumn column) { return std::string(FieldOf(column).label); }
+std::string LabelOf(EntryColumn column) { return std::string(EditorFieldOf(column).label); }
 
 const std::string kProductLine = std::string(kProductName) + " " + kProductVersion +
                                  " - the list of things to arrange for one event";
@@ -41,7 +41,10 @@ DialogTemplate MainDialog() {
         {IDC_EDIT_SUPPLIER_CONTACT, K::Edit, "", {63, 49, 183, 14}, kEditStyle},
         {IDC_EDIT_SUPPLIER_DETAIL, K::Edit, "", {91, 64, 155, 14}, kEditStyle},
         {IDC_EDIT_NOTES, K::Edit, "", {38, 78, 208, 14}, kEditStyle},
-        {IDC_LIST, K::ListView, "", {7, 95, 239, 92}, kTabStop | kBorder | kReport | kSingleSel},
+        {IDC_STATIC, K::Label, "Find:", {7, 98, 22, 8}, kLabelStyle},
+        {IDC_EDIT_FIND, K::Edit, "", {38, 95, 150, 14}, kEditStyle},
+        {IDC_STATIC_FOUND, K::Label, "", {192, 98, 54, 8}, kLabelStyle},
+        {IDC_LIST, K::ListView, "", {7, 111, 239, 76}, kTabStop | kBorder | kReport | kSingleSel},
         {IDOK, K::DefaultButton, "Quit", {250, 6, 50, 14}, kButtonStyle},
         {IDC_BUTTON_ADD, K::Button, "Add", {250, 26, 50, 14}, kButtonStyle},
         {IDC_BUTTON_UPDATE, K::Button, "Update", {250, 40, 50, 14}, kButtonStyle},
@@ -68,6 +71,7 @@ DialogTemplate MainDialog() {
         {'Z', kControl, ID_EDIT_UNDO},
         {'Z', kControl | kShift, ID_EDIT_REDO},
         {'Y', kControl, ID_EDIT_REDO},
+        {'F', kControl, ID_EDIT_FIND},
     };
     return t;
 }
@@ -121,7 +125,6 @@ public:
     CString LoadString(UINT id) const override {
         switch (id) {
             case IDS_ABOUTBOX: return "&About Halvenor...";
-            case IDP_SOCKETS_INIT_FAILED: return "Windows sockets initialization failed.";
             default: return {};
         }
     }

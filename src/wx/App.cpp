@@ -25,8 +25,7 @@ struct Services {
     ClockService clock;
     TextMeasureService measure;
     DialogHost host{boxes};
-    SocketsService sockets;
-    Platform platform{boxes, shell, clock, measure, host, sockets};
+    Platform platform{boxes, shell, clock, measure, host};
     ScopedPlatform installed{platform};
 };
 

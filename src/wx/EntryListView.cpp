@@ -138,6 +138,14 @@ void EntryListView::OnRowsReordered(const std::vector<int>& order) {
     Refresh();
 }
 
+// Another set of rows (a find typed or emptied): they are read again as
+// they come on screen, and the highlight follows the core's selection.
+void EntryListView::OnRowsReset() {
+    if (m_list == nullptr || !ShowRowChangeNow()) return;
+    ResetRows();
+    ShowCoreSelection();
+}
+
 // Nothing moved: repainting what is on screen is enough, whatever the
 // number of rows.
 void EntryListView::OnInvalidated() {

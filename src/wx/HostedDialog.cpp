@@ -113,6 +113,7 @@ void HostedDialog::Build() {
     SetEscapeId(wxID_NONE);
     SetAffirmativeId(wxID_NONE);
 
+    m_changeIds = m_dialog.HandledControlIds();
     m_controls = std::make_unique<DialogControls>(this, t);
     for (const DialogControl& c : m_controls->All()) {
         Binding binding;
@@ -352,7 +353,27 @@ void HostedDialog::MirrorCoreToWidgets(bool all) {
         MirrorControl(binding, *control);
     }
     if (m_list != nullptr) m_list->ShowCoreSelection();
+    ShowCoreFocus();
     --m_mirroring;
+}
+
+void HostedDialog::ShowCoreFocus() {
+    const CDialog::FocusRequest& request = m_dialog.GetFocusRequest();
+    if (request.serial == m_focusSerial) return;
+    m_focusSerial = request.serial;
+    wxWindow* window = Widget(request.id);
+    if (window == nullptr) return;
+    window->SetFocus();
+    if (wxTextEntry* entry = TextEntryOf(window)) entry->SelectAll();
+}
+
+int HostedDialog::FocusedControlId() const {
+    const wxWindow* focus = wxWindow::FindFocus();
+    for (const Binding& binding : m_bindings) {
+        for (const wxWindow* at = focus; at != nullptr && at != this; at = at->GetParent())
+            if (at == binding.window) return binding.id;
+    }
+    return 0;
 }
 
 void HostedDialog::MirrorControl(Binding& binding, CWnd& control) {
@@ -426,6 +447,8 @@ void HostedDialog::OnUserText(int id) {
         --m_mirroring;
     }
     it->revision = control->Revision();
+    if (std::find(m_changeIds.begin(), m_changeIds.end(), id) != m_changeIds.end())
+        Deliver([id](CDialog& d) { d.SendCommand(id, EN_CHANGE); });
 }
 
 // A line picked from a drop list becomes the combo box's selection, whose
@@ -478,8 +501,14 @@ int HostedDialog::AcceleratorCommand(const wxKeyEvent& event) const {
 
 void HostedDialog::OnCharHook(wxKeyEvent& event) {
     const int key = event.GetKeyCode();
+    // Escape goes to the focused control first, as a key the dialog may
+    // take; otherwise it is the dialog's Cancel.
     if (key == WXK_ESCAPE && event.GetModifiers() == wxMOD_NONE) {
-        Deliver([](CDialog& d) { d.SendCommand(IDCANCEL); });
+        const int focused = FocusedControlId();
+        Deliver([focused](CDialog& d) {
+            MSG msg{focused, WM_KEYDOWN, VK_ESCAPE, 0};
+            if (!d.PreTranslateMessage(&msg)) d.SendCommand(IDCANCEL);
+        });
         return;
     }
     // The dialog's own keys come first, wherever the focus is: a text

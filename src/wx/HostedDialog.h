@@ -58,6 +58,9 @@ private:
 
     // Delivers one message to the core dialog, then shows what it changed.
     void Deliver(const std::function<void(CDialog&)>& send);
+    // The control that holds the focus, 0 for none.
+    int FocusedControlId() const;
+    void ShowCoreFocus();
     void MirrorCoreToWidgets(bool all);
     void MirrorControl(Binding& binding, CWnd& control);
     void OnUserText(int id);
@@ -88,4 +91,6 @@ private:
     int m_delivering = 0;
     int m_mirroring = 0;
     unsigned long m_dialogRevision = ULONG_MAX;
+    unsigned long m_focusSerial = 0;  // the core's focus request carried out last
+    std::vector<int> m_changeIds;     // edit boxes whose every change the dialog hears of
 };

@@ -90,9 +90,21 @@ wxSizer* LayOutListDialog(const DialogControls& controls) {
 
     auto* left = new wxBoxSizer(wxVERTICAL);
     left->Add(fields, 0, wxEXPAND);
+
+    // The find box spans the table's width, its count on its right.
+    auto* findRow = new wxBoxSizer(wxHORIZONTAL);
+    if (wxWindow* label = place.Label(IDC_EDIT_FIND))
+        findRow->Add(label, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, kGap * 2);
+    place.AddField(findRow, IDC_EDIT_FIND, 1);
+    if (wxWindow* count = place.Control(IDC_STATIC_FOUND)) {
+        count->SetMinSize(wxSize(count->GetTextExtent("1,000,000 of 1,000,000").x, -1));
+        findRow->Add(count, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, kGap * 2);
+    }
+    left->Add(findRow, 0, wxEXPAND | wxTOP, kGap * 2);
+
     if (wxWindow* list = place.First(ControlKind::ListView)) {
         list->SetMinSize(wxSize(660, 220));
-        left->Add(list, 1, wxEXPAND | wxTOP, kGap * 2);
+        left->Add(list, 1, wxEXPAND | wxTOP, kGap);
     }
 
     auto* buttons = new wxBoxSizer(wxVERTICAL);

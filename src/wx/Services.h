@@ -45,8 +45,3 @@ private:
     Probe& probe() const;
     mutable std::unique_ptr<Probe> m_probe;
 };
-
-class SocketsService : public ISocketsService {
-public:
-    bool Startup() override { return true; }
-};

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "entries/EntryFields.h"
+#include "ui/EditorFields.h"
 
 namespace {
 
@@ -24,12 +25,13 @@ int main() {
     std::printf("[\n");
     for (std::size_t i = 0; i < kEntryFields.size(); ++i) {
         const EntryField& field = kEntryFields[i];
+        const EditorField& editor = kEditorFields[i];
         std::printf(
             "  {\"title\": %s, \"label\": %s, \"key\": %s, \"placeholder\": %s, \"dropList\": "
             "%s}%s\n",
-            Quoted(field.title).c_str(), Quoted(field.label).c_str(), Quoted(field.fileKey).c_str(),
-            Quoted(field.placeholder).c_str(), field.dropList != nullptr ? "true" : "false",
-            i + 1 < kEntryFields.size() ? "," : "");
+            Quoted(field.title).c_str(), Quoted(editor.label).c_str(),
+            Quoted(field.fileKey).c_str(), Quoted(field.placeholder).c_str(),
+            editor.dropList != nullptr ? "true" : "false", i + 1 < kEntryFields.size() ? "," : "");
     }
     std::printf("]\n");
     return 0;

@@ -20,8 +20,8 @@ class WindowTest(harness.ProgramTest):
         # A click on the white area below the rows.
         x, y, w, h = p.table().queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
         harness.xdo("mousemove", str(x + w // 2), str(y + h - 10), "click", "1")
-        # Tab from the last field before the list into the list.
-        p.focus(p.field("Notes:"))
+        # Tab from the last field before the list (the find box) into the list.
+        p.focus(p.field("Find:"))
         key("Tab")
         harness.wait_for("the list has the focus",
                          lambda: p.table().getState().contains(pyatspi.STATE_FOCUSED))
@@ -60,7 +60,7 @@ class WindowTest(harness.ProgramTest):
                        if r.getRelationType() == pyatspi.RELATION_LABEL_FOR
                        for i in range(r.getNTargets())]
             labels[node.name] = [(t.getRole(), t.name) for t in targets]
-        fields = LABELS + ["Items:", "Total:"]
+        fields = LABELS + ["Find:", "Items:", "Total:"]
         for name in fields:
             self.assertEqual(labels.get(name), [(pyatspi.ROLE_TEXT, name)], name)
             field = p.field(name)

@@ -49,8 +49,7 @@ struct GuiPlatform {
     MessageBoxService realBoxes;
     DialogHost realHost{realBoxes};
     ScriptedHost host{realHost};
-    halvenor_support::SwitchableSockets sockets;
-    Platform platform{boxes, shell, clock, measure, host, sockets};
+    Platform platform{boxes, shell, clock, measure, host};
     ScopedPlatform installed{platform};
     ScopedResources resources{ProgramResources()};
 };

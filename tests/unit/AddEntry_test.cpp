@@ -110,6 +110,7 @@ public:
     void OnRowDeleted(int row) override { events.push_back("deleted " + std::to_string(row)); }
     void OnRowChanged(int) override {}
     void OnRowsReordered(const std::vector<int>&) override { events.emplace_back("all rows"); }
+    void OnRowsReset() override { events.emplace_back("all rows"); }
     void OnInvalidated() override { events.emplace_back("invalidated"); }
     void OnColumnsChanged() override {}
     void OnRedrawChanged(bool) override {}

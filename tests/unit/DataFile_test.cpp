@@ -150,7 +150,9 @@ TEST_F(DataFileTest, LoadedValuesDoNotPassThroughTheComboDisplay) {
 TEST_F(DataFileTest, LineBreaksInsideValuesNeverBreakTheFormat) {
     Open();
     AddEntry(MakeEntry("a"));
-    dlg->m_list.SetItemText(0, 7, "one\r\ntwo\nthree");
+    Entry entry = dlg->Entries().At(0);
+    FieldText(entry, EntryColumn::Notes) = "one\r\ntwo\nthree";
+    dlg->Entries().Change(0, entry);
     const std::string bytes = SaveAndRead();
     EXPECT_NE(bytes.find("NOTES=one  two three\r\n"), std::string::npos);
     Open();

@@ -66,8 +66,8 @@ TEST(EntryFieldsTemplateTest, EachFieldHasItsControlAndLabelInTheMainDialog) {
     const ScopedResources resources(ProgramResources());
     const DialogTemplate* main = AfxFindDialogTemplate(IDD_MAIN_DIALOG);
     ASSERT_NE(main, nullptr);
-    for (const EntryField& field : kEntryFields) {
-        SCOPED_TRACE(std::string(field.title));
+    for (const EditorField& field : kEditorFields) {
+        SCOPED_TRACE(std::string(field.label));
         const ControlTemplate* control = nullptr;
         for (const ControlTemplate& c : main->controls)
             if (c.id == field.controlId) control = &c;

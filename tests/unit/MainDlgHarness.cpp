@@ -74,7 +74,7 @@ void MainDlgHarness::TearDown() {
 }
 
 void MainDlgHarness::TypeEntry(const Entry& entry) {
-    for (const EntryField& field : kEntryFields)
+    for (const EditorField& field : kEditorFields)
         Type(field.controlId, entry[static_cast<size_t>(field.column)]);
 }
 
@@ -100,7 +100,7 @@ void MainDlgHarness::ClickHeader(int column) {
 
 Entry MainDlgHarness::ShownEntry() const {
     Entry entry;
-    for (const EntryField& field : kEntryFields)
+    for (const EditorField& field : kEditorFields)
         entry[static_cast<size_t>(field.column)] = Shown(field.controlId);
     return entry;
 }

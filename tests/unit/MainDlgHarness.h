@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "FakePlatform.h"
+#include "entries/Entry.h"
 #include "entries/EntryFields.h"
+#include "ui/EditorFields.h"
 #include "ui/MainDlg.h"
-
-using Entry = std::array<CString, kEntryColumnCount>;  // in column order
 
 // Runs the test in a fresh empty working directory of its own, with a
 // fresh user data folder ($XDG_DATA_HOME) beside it.

@@ -24,11 +24,8 @@ TEST_F(MainDlgTest, OpensWithEightColumnsFittedToTheirTitles) {
     }
     EXPECT_EQ(dlg->m_list.GetColumnTitle(7), "Notes");
     EXPECT_EQ(dlg->m_list.GetColumnWidth(7), 600 - used) << "Notes reaches the right edge";
-    EXPECT_EQ(dlg->m_list.GetExtendedStyle(), LVS_EX_FULLROWSELECT);
     EXPECT_EQ(Shown(IDC_EDIT_ITEM_COUNT), "0");
     EXPECT_EQ(ShownEntry(), Entry{});
-    EXPECT_EQ(dlg->GetIcon(TRUE), AfxLoadIcon(IDR_MAINFRAME));
-    EXPECT_EQ(dlg->GetIcon(FALSE), AfxLoadIcon(IDR_MAINFRAME));
 }
 
 // The user makes the window larger, then smaller than the columns need.
@@ -148,34 +145,6 @@ TEST_F(MainDlgTest, LongCellTextComesBackWhole) {
     AddEntry(entry);
     ClickRow(0);
     EXPECT_EQ(Shown(IDC_EDIT_NOTES), entry[7]);
-}
-
-TEST_F(MainDlgTest, MinimisedIconIsCentredWithTheOddPixelLeftAndTop) {
-    dlg->SetClientSize(101, 100);
-    dlg->SetIconic(true);
-    dlg->SendMessage(WM_PAINT);
-    const auto& ops = dlg->LastPaint();
-    ASSERT_EQ(ops.size(), 2u);
-    EXPECT_EQ(ops[0].kind, PaintOp::Kind::EraseIconBackground);
-    EXPECT_EQ(ops[1].kind, PaintOp::Kind::DrawIcon);
-    EXPECT_EQ(ops[1].x, 35);
-    EXPECT_EQ(ops[1].y, 34);
-    EXPECT_EQ(ops[1].icon, dlg->m_hIcon);
-    // The message's result carries the icon handle, as the framework has it.
-    // NOLINTNEXTLINE(performance-no-int-to-ptr)
-    EXPECT_EQ(reinterpret_cast<HICON>(dlg->SendMessage(WM_QUERYDRAGICON)), dlg->m_hIcon);
-}
-
-TEST(MainAppTest, SocketFailureShowsTheBoxAndNoWindow) {
-    ScopedWorkDir dir;
-    FakePlatform fake;
-    fake.sockets.works = false;
-    CMainApp app;
-    fake.boxes.Expect("Windows sockets initialization failed.", AfxGetAppName(),
-                      MB_OK | MB_ICONEXCLAMATION, IDOK);
-    EXPECT_EQ(app.InitInstance(), FALSE);
-    EXPECT_TRUE(fake.host.Runs().empty());
-    fake.boxes.VerifyAllShown();
 }
 
 TEST(MainAppTest, RunsTheMainDialogModallyAndReturnsFalse) {

@@ -18,6 +18,7 @@ public:
         for (int from : order) text += " " + std::to_string(from);
         Note(text);
     }
+    void OnRowsReset() override { Note("reset"); }
     void OnInvalidated() override {}
     void OnColumnsChanged() override {}
     void OnRedrawChanged(bool) override {}
@@ -65,7 +66,7 @@ using Events = std::vector<std::string>;
 
 TEST_F(ViewerNoticesTest, AddTellsOfTheNewTopRowAndOfEachNewLineOnce) {
     AddEntry(MakeEntry("ab", "", "Booked"));
-    EXPECT_EQ(rows.events, (Events{"inserted 0", "changed 0"}));
+    EXPECT_EQ(rows.events, (Events{"inserted 0"}));
     EXPECT_EQ(items.events, (Events{"1"}));  // a, ab, b, c
     EXPECT_EQ(statuses.events, (Events{"0"}));
     // Texts the lists hold already, in any case, add no line.

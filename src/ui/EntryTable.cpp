@@ -1,15 +1,15 @@
-// The Entry table: its columns, their fitting, and the moves of one entry
-// between a row and the editor fields.
+// The Entry table: its columns, their fitting, the counts beside it and the
+// moves of one entry between the entries and the editor fields.
 #include <algorithm>
 #include <array>
 
 #include "entries/EntryFields.h"
+#include "ui/EditorFields.h"
 #include "ui/MainDlg.h"
 
 void CMainDlg::InitListColumns() {
     for (const EntryField& field : kEntryFields)
         m_list.InsertColumn(ColumnIndex(field.column), CString(field.title), LVCFMT_LEFT, -1, -1);
-    m_list.SetExtendedStyle(LVS_EX_FULLROWSELECT);
     AutoSizeColumns();
 }
 
@@ -31,22 +31,41 @@ void CMainDlg::AutoSizeColumns() {
 
 std::array<CString*, kEntryColumnCount> CMainDlg::EditorFields() {
     std::array<CString*, kEntryColumnCount> fields{};
-    for (const EntryField& field : kEntryFields)
+    for (const EditorField& field : kEditorFields)
         fields[static_cast<size_t>(field.column)] = &(this->*field.editor);
     return fields;
 }
 
-void CMainDlg::LoadEntryFromRow(int nRow) {
+Entry CMainDlg::EditorEntry() {
+    Entry entry;
+    for (const EditorField& field : kEditorFields)
+        FieldText(entry, field.column) = this->*field.editor;
+    return entry;
+}
+
+void CMainDlg::ShowEntryInFields(const Entry& entry) {
     UpdateData(TRUE);
-    for (const EntryField& field : kEntryFields)
-        this->*field.editor = m_list.GetItemText(nRow, ColumnIndex(field.column));
+    for (const EditorField& field : kEditorFields)
+        this->*field.editor = FieldText(entry, field.column);
     UpdateData(FALSE);
 }
 
+void CMainDlg::LoadEntryFromRow(int nRow) {
+    const int index = m_shown.EntryAt(nRow);
+    ShowEntryInFields(m_entries.IsIndex(index) ? m_entries.At(index) : Entry());
+}
+
+// The Items box counts every entry, whatever a find shows.
 void CMainDlg::UpdateItemCount() {
-    m_nItemCount = m_list.GetItemCount();
+    m_nItemCount = m_entries.Count();
     UpdateData(FALSE);
     ShowCostTotal();
+    ShowFindCount();
+}
+
+void CMainDlg::ShowCostTotal() {
+    if (CWnd* box = GetDlgItem(IDC_EDIT_TOTAL))
+        box->SetWindowText(m_costTotal.Text(m_entries.Count()));
 }
 
 // A click below the rows before any row was selected names no row; the
@@ -58,25 +77,10 @@ void CMainDlg::OnClickList(NMHDR* pNMHDR, LRESULT* pResult) {
     *pResult = 0;
 }
 
-// The editor fields are in column order.
-void CMainDlg::InsertEntryAtTop() { InsertRowCells(0, EditorFields()); }
+void CMainDlg::InsertEntryAtTop() { m_entries.Insert(0, EditorEntry()); }
 
-void CMainDlg::WriteEntryToRow(int nRow) { WriteRowCells(nRow, EditorFields()); }
-
-void CMainDlg::InsertRowCells(int nRow, std::span<const CString* const> cells) {
-    m_list.InsertRow(nRow, cells);
-    m_costTotal.Add(*cells[static_cast<size_t>(EntryColumn::Cost)]);
-}
-
-void CMainDlg::WriteRowCells(int nRow, std::span<const CString* const> cells) {
-    if (nRow < 0 || nRow >= m_list.GetItemCount()) return;
-    const CString cost = m_list.ItemText(nRow, ColumnIndex(EntryColumn::Cost));
-    for (int column = 0; column < static_cast<int>(cells.size()); ++column)
-        m_list.SetItemText(nRow, column, *cells[static_cast<size_t>(column)]);
-    m_costTotal.Replace(cost, *cells[static_cast<size_t>(EntryColumn::Cost)]);
-}
-
-void CMainDlg::DeleteRow(int nRow) {
-    const CString cost = m_list.ItemText(nRow, ColumnIndex(EntryColumn::Cost));
-    if (m_list.DeleteItem(nRow)) m_costTotal.Remove(cost);
+// The row names the entry it shows.
+void CMainDlg::WriteEntryToRow(int nRow) {
+    const int index = m_shown.EntryAt(nRow);
+    if (index >= 0) m_entries.Change(index, EditorEntry());
 }

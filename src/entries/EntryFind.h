@@ -1,0 +1,24 @@
+// What a find looks for: a text held in any of an entry's fields, ignoring
+// case as the drop lists' searches do.
+#pragma once
+
+#include <string>
+
+#include "entries/Entry.h"
+
+class EntryFind {
+public:
+    explicit EntryFind(const CString& text);
+
+    bool IsEmpty() const { return m_folded.empty(); }
+    // Every entry this find holds is also held by other's: this text holds
+    // other's, so a find narrowed by typing only looks among the entries the
+    // shorter text found.
+    bool Narrows(const EntryFind& other) const;
+    // Whether any field holds the text; every entry holds the empty text.
+    bool Matches(const Entry& entry) const;
+
+private:
+    std::string m_folded;
+    mutable std::string m_scratch;  // a field folded, reused from field to field
+};

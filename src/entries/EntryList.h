@@ -1,0 +1,54 @@
+// The entries of the list, in the table's order (the top row first). The
+// one store of entries while the program runs: the commands, the data
+// file, the report, the sort, undo, the find and every view read it, and
+// each change is told to its observers, so that what is derived from the
+// entries (the total, the widths, the rows shown) follows one change at a
+// time.
+#pragma once
+
+#include <cstddef>
+#include <deque>
+#include <vector>
+
+#include "entries/Entry.h"
+
+class IEntryListObserver {
+public:
+    virtual ~IEntryListObserver() = default;
+    // An entry came in at index; those from index on moved down by one.
+    virtual void OnEntryInserted(int index, const Entry& entry) = 0;
+    // The entry at index changed from before to after (they differ).
+    virtual void OnEntryChanged(int index, const Entry& before, const Entry& after) = 0;
+    // The entry at index went; those below it moved up by one.
+    virtual void OnEntryRemoved(int index, const Entry& removed) = 0;
+    // Entries moved: index i now holds what index order[i] held.
+    virtual void OnEntriesReordered(const std::vector<int>& order) = 0;
+};
+
+class EntryList {
+public:
+    int Count() const { return static_cast<int>(m_entries.size()); }
+    bool IsIndex(int index) const { return index >= 0 && index < Count(); }
+    // The entry at a valid index.
+    const Entry& At(int index) const { return m_entries[static_cast<std::size_t>(index)]; }
+    // A field's text; an empty text for an index that names no entry.
+    const CString& Text(int index, EntryColumn column) const;
+
+    // Each operation refuses an index that names no place for it (Insert
+    // clamps to the ends) and tells the observers of what it did.
+    int Insert(int index, Entry entry);
+    bool Change(int index, Entry entry);  // true when the entry differed
+    bool Remove(int index);
+    // Index i takes what index order[i] held; order must be a permutation.
+    bool Reorder(const std::vector<int>& order);
+
+    void AddObserver(IEntryListObserver* observer);
+    void RemoveObserver(IEntryListObserver* observer);
+
+private:
+    std::deque<Entry> m_entries;
+    std::vector<IEntryListObserver*> m_observers;
+};
+
+// Whether order holds each index below count exactly once.
+bool IsPermutation(const std::vector<int>& order, std::size_t count);

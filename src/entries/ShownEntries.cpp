@@ -1,0 +1,116 @@
+#include "entries/ShownEntries.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "entries/EntryHistory.h"
+
+ShownEntries::ShownEntries(EntryList& entries, CListCtrl& list) : m_entries(entries), m_list(list) {
+    // The widths are up to date before the table hears of a change.
+    m_entries.AddObserver(&m_widths);
+    m_entries.AddObserver(this);
+    m_list.SetItems(this);
+}
+
+ShownEntries::~ShownEntries() {
+    m_list.SetItems(nullptr);
+    m_entries.RemoveObserver(this);
+    m_entries.RemoveObserver(&m_widths);
+}
+
+int ShownEntries::ItemCount() const {
+    return IsFinding() ? static_cast<int>(m_rows.size()) : m_entries.Count();
+}
+
+int ShownEntries::EntryAt(int row) const {
+    if (row < 0 || row >= ItemCount()) return -1;
+    return IsFinding() ? m_rows[static_cast<std::size_t>(row)] : row;
+}
+
+int ShownEntries::RowOf(int index) const {
+    if (!IsFinding()) return m_entries.IsIndex(index) ? index : -1;
+    const auto at = std::lower_bound(m_rows.begin(), m_rows.end(), index);
+    return at != m_rows.end() && *at == index ? static_cast<int>(at - m_rows.begin()) : -1;
+}
+
+const CString& ShownEntries::ItemText(int nItem, int nSubItem) const {
+    return m_entries.Text(EntryAt(nItem), static_cast<EntryColumn>(nSubItem));
+}
+
+int ShownEntries::WidestText(int nSubItem) const {
+    if (nSubItem < 0 || nSubItem >= static_cast<int>(kEntryColumnCount)) return -1;
+    return m_widths.Widest(static_cast<EntryColumn>(nSubItem));
+}
+
+std::vector<int> ShownEntries::EntriesFound(const EntryFind& find, bool narrowing) const {
+    std::vector<int> found;
+    if (narrowing) {
+        for (int index : m_rows)
+            if (find.Matches(m_entries.At(index))) found.push_back(index);
+        return found;
+    }
+    for (int index = 0; index < m_entries.Count(); ++index)
+        if (find.Matches(m_entries.At(index))) found.push_back(index);
+    return found;
+}
+
+void ShownEntries::SetFind(const CString& text) {
+    EntryFind find(text);
+    const int selected = EntryAt(m_list.GetSelectedRow());
+    const int marked = EntryAt(m_list.GetSelectionMark());
+    const bool narrowing = find.Narrows(m_find);
+    m_rows = find.IsEmpty() ? std::vector<int>() : EntriesFound(find, narrowing);
+    m_find = std::move(find);
+    m_list.ItemsReplaced(RowOf(selected), RowOf(marked));
+}
+
+// While a find is active, an entry that comes in is shown whatever it
+// holds: the user sees what was added, until the find text changes.
+void ShownEntries::OnEntryInserted(int index, const Entry&) {
+    if (IsFinding()) {
+        auto at = std::lower_bound(m_rows.begin(), m_rows.end(), index);
+        for (auto later = at; later != m_rows.end(); ++later) ++*later;
+        at = m_rows.insert(at, index);
+        m_list.ItemInserted(static_cast<int>(at - m_rows.begin()));
+        return;
+    }
+    m_list.ItemInserted(index);
+}
+
+// A changed entry stays shown, or hidden, until the find text changes.
+void ShownEntries::OnEntryChanged(int index, const Entry&, const Entry&) {
+    if (const int row = RowOf(index); row >= 0) m_list.ItemChanged(row);
+}
+
+void ShownEntries::OnEntryRemoved(int index, const Entry&) {
+    if (!IsFinding()) {
+        m_list.ItemDeleted(index);
+        return;
+    }
+    auto at = std::lower_bound(m_rows.begin(), m_rows.end(), index);
+    const bool shown = at != m_rows.end() && *at == index;
+    const int row = static_cast<int>(at - m_rows.begin());
+    if (shown) at = m_rows.erase(at);
+    for (auto later = at; later != m_rows.end(); ++later) --*later;
+    if (shown) m_list.ItemDeleted(row);
+}
+
+// The shown entries stay the same ones, in their new order.
+void ShownEntries::OnEntriesReordered(const std::vector<int>& order) {
+    m_list.ItemsMoved(IsFinding() ? ShownOrderAfter(order) : order);
+}
+
+std::vector<int> ShownEntries::ShownOrderAfter(const std::vector<int>& order) {
+    const std::vector<int> newIndex = InverseOrder(order);
+    std::vector<std::pair<int, int>> moved;  // new index, old row
+    moved.reserve(m_rows.size());
+    for (std::size_t row = 0; row < m_rows.size(); ++row)
+        moved.emplace_back(newIndex[static_cast<std::size_t>(m_rows[row])], static_cast<int>(row));
+    std::sort(moved.begin(), moved.end());
+    std::vector<int> rowOrder(moved.size());
+    for (std::size_t row = 0; row < moved.size(); ++row) {
+        m_rows[row] = moved[row].first;
+        rowOrder[row] = moved[row].second;
+    }
+    return rowOrder;
+}

@@ -1,0 +1,20 @@
+// The HTML report of the entries, from the user's templates: the page
+// ("#DATA#", "#COUNT#", "#TOTAL#", "#PRICED#") and the row (the fields'
+// placeholders and "#COUNT#"), with a footer row after the rows.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "entries/CostTotal.h"
+#include "entries/EntryList.h"
+
+// A report beyond this size is not built: no browser shows it, and the
+// memory it would take could end the program.
+inline constexpr std::size_t kReportLimit = std::size_t{1} << 30;
+
+// The page, with line feeds as the templates have them; none when it would
+// be larger than kReportLimit or the memory for it cannot be had.
+std::optional<std::string> BuildReportPage(const EntryList& entries, const CostTotal& total,
+                                           std::string_view pageTemplate,
+                                           std::string_view rowTemplate);

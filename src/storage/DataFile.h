@@ -1,0 +1,76 @@
+// The data file "hv.dat": its lines read into entries, and entries written
+// as its bytes.
+//
+// Each entry is a block of eight key=value lines in column order; blocks
+// are separated by one empty line, the first is preceded by the header
+// line, and they list the entries from the bottom one up, so that putting
+// each entry read at the top gives back the list's order.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "entries/EntryList.h"
+#include "storage/SafeFile.h"
+
+inline constexpr char kDataFileName[] = "hv.dat";
+
+// Turns the file's lines, one at a time, into entries: an ITEM line starts
+// the next entry, the other keys fill it, anything else is passed over. An
+// entry whose Item is empty is none.
+class DataFileReader {
+public:
+    explicit DataFileReader(std::function<void(Entry)> onEntry) : m_onEntry(std::move(onEntry)) {}
+    void Line(std::string_view line);
+    // The file has ended: the last entry is handed on.
+    void Finish();
+
+private:
+    void HandOn();
+
+    Entry m_staged;
+    std::function<void(Entry)> m_onEntry;
+};
+
+// What a read found, and whether it took the whole file in.
+struct DataFileRead {
+    bool opened = false;
+    LineReadReport report;
+    int entries = 0;
+    bool TookAllIn() const;
+};
+
+DataFileRead ReadDataFile(const std::string& path, const std::function<void(Entry)>& onEntry);
+DataFileRead ReadDataText(std::string_view text, const std::function<void(Entry)>& onEntry);
+
+namespace data_file_detail {
+// What stands before each value in a block: a line end, the key and "=".
+const std::array<std::string, kEntryColumnCount>& ValueLeads();
+inline constexpr std::string_view kHeader = "CREATOR=HV 1.0";
+inline constexpr std::string_view kLineEnd = "\r\n";
+// A value never breaks its line, whatever it holds; spare keeps a changed
+// copy.
+std::string_view SingleLineValue(const CString& value, std::string& spare);
+}  // namespace data_file_detail
+
+// Writes the entries as the file's bytes to sink, which has Write(text).
+template <class Sink>
+void WriteEntries(const EntryList& entries, Sink& sink) {
+    using namespace data_file_detail;
+    if (entries.Count() > 0) sink.Write(kHeader);
+    const auto& leads = ValueLeads();
+    std::string spare;
+    for (int index = entries.Count() - 1; index >= 0; --index) {
+        const Entry& entry = entries.At(index);
+        for (std::size_t column = 0; column < entry.size(); ++column) {
+            sink.Write(leads[column]);
+            sink.Write(SingleLineValue(entry[column], spare));
+        }
+        sink.Write(kLineEnd);
+    }
+}
+
+// The bytes a save of the entries writes.
+std::string DataFileText(const EntryList& entries);

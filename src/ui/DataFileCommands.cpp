@@ -1,0 +1,118 @@
+// The data file "hv.dat" from the dialog's side: loaded into the entries
+// when the dialog opens, saved when its window is destroyed, and what the
+// user is told about either.
+#include <cstdio>
+#include <utility>
+
+#include "afx/Platform.h"
+#include "afx/WinApp.h"
+#include "storage/DataFile.h"
+#include "storage/FileKeeping.h"
+#include "ui/MainDlg.h"
+
+std::string CMainDlg::FileNameStampNow() const {
+    const CTime now = AfxPlatform().clock().Now();
+    return FileNameStamp(now.GetYear(), now.GetMonth(), now.GetDay(), now.GetHour(),
+                         now.GetMinute(), now.GetSecond());
+}
+
+std::string CMainDlg::DataFileText() const { return ::DataFileText(m_entries); }
+
+void CMainDlg::RememberDataFileOnDisk() { m_dataFile.RememberFileOnDisk(); }
+
+void CMainDlg::SaveDataFile() {
+    m_list.SetRedraw(FALSE);
+    ClearEditorFields();
+    const DataFileKeeper::Saved saved =
+        m_dataFile.Save(m_entries, [this] { return FileNameStampNow(); });
+    if (saved.saved) {
+        if (!saved.keptChanged.empty())
+            MessageBox(
+                "hv.dat was changed by another program while Halvenor was open. That "
+                "version was kept as " +
+                    saved.keptChanged + ".",
+                "Halvenor", MB_OK | MB_ICONEXCLAMATION);
+    } else {
+        MessageBox("Save to File", "Error Writing File", MB_OK);
+        SaveToRecoveryFile();
+    }
+    m_dataFile.ReleaseFolder();
+    m_list.SetRedraw(TRUE);
+    m_list.Invalidate(TRUE);
+}
+
+void CMainDlg::SaveToRecoveryFile() {
+    if (CWinApp* app = AfxGetApp()) app->SetExitCode(1);
+    std::string path;
+    const bool kept = DataFileKeeper::SaveToRecovery(
+        m_entries, [this] { return FileNameStampNow(); }, &path);
+    // Standard error too: when the program ends by a signal no box is shown.
+    if (kept) {
+        std::fprintf(stderr, "halvenor: could not save hv.dat; the list was kept in %s\n",
+                     path.c_str());
+        MessageBox("Halvenor could not save hv.dat. The list was kept in " + path + ".", "Halvenor",
+                   MB_OK | MB_ICONEXCLAMATION);
+    } else {
+        std::fprintf(stderr, "halvenor: could not save hv.dat, nor keep the list in %s\n",
+                     path.empty() ? "a recovery folder" : path.c_str());
+        MessageBox("Halvenor could not save hv.dat, nor keep the list anywhere else.", "Halvenor",
+                   MB_OK | MB_ICONEXCLAMATION);
+    }
+}
+
+// Each entry read goes to the top, so the file's last entry ends on top.
+// The drop lists' texts are gathered while the file loads and join the
+// lists in one step at the end; the columns are fitted once.
+void CMainDlg::LoadDataFile() {
+    if (!m_dataFile.LockFolder())
+        m_pendingNotices.emplace_back(
+            "hv.dat is already open in another Halvenor window. Of the two, the one closed last "
+            "saves hv.dat and the other's version is kept beside it.");
+    const DataFileRead read =
+        m_dataFile.Load([this](Entry entry) { AddLoadedEntry(std::move(entry)); });
+    std::string keptAs;
+    switch (m_dataFile.CheckLoad(
+        read, [this] { return FileNameStampNow(); }, &keptAs)) {
+        case DataFileKeeper::LoadKept::Whole: break;
+        case DataFileKeeper::LoadKept::KeptBeside:
+            m_pendingNotices.push_back(
+                "Halvenor could not read all of hv.dat. It was kept unchanged as " + keptAs + ".");
+            break;
+        case DataFileKeeper::LoadKept::LeftUnchanged:
+            m_pendingNotices.emplace_back(
+                "Halvenor could not read all of hv.dat, nor keep a copy of it. It will be left "
+                "unchanged.");
+            break;
+    }
+    FinishLoad(read.entries);
+}
+
+bool CMainDlg::LoadDataText(std::string_view text) {
+    const DataFileRead read =
+        ReadDataText(text, [this](Entry entry) { AddLoadedEntry(std::move(entry)); });
+    FinishLoad(read.entries);
+    return read.TookAllIn();
+}
+
+void CMainDlg::AddLoadedEntry(Entry entry) {
+    m_loadedStatuses.Add(FieldText(entry, EntryColumn::Status));
+    m_loadedItems.Add(FieldText(entry, EntryColumn::Item));
+    m_entries.Insert(0, std::move(entry));
+}
+
+void CMainDlg::FinishLoad(int entries) {
+    m_cbStatus.AddMissingLines(std::exchange(m_loadedStatuses, CComboLineBatch()));
+    m_cbItem.AddMissingLines(std::exchange(m_loadedItems, CComboLineBatch()));
+    // The fit depends only on the cells, titles and width the list has now.
+    if (entries > 0) AutoSizeColumns();
+    m_history.Clear();
+    ClearEditorFields();
+    UpdateItemCount();
+}
+
+// What the load found is told once the user can see the window it is about.
+void CMainDlg::OnWindowShown() {
+    std::vector<CString> notices = std::exchange(m_pendingNotices, {});
+    for (const CString& notice : notices)
+        MessageBox(notice, "Halvenor", MB_OK | MB_ICONEXCLAMATION);
+}

@@ -1,0 +1,111 @@
+// Adding an entry, with its blank and duplicate tests; updating and
+// removing the entry a row shows; the drop lists and the emptying of the
+// editor fields. Update and Remove ask no question: the selection mark
+// names the row, whatever entry it shows now.
+#include <utility>
+
+#include "afx/WinApp.h"
+#include "ui/MainDlg.h"
+
+void CMainDlg::OnButtonAdd() {
+    UpdateData(TRUE);
+    AddEntry();
+    UpdateData(FALSE);
+}
+
+void CMainDlg::AddEntry() {
+    if (m_strItem.empty()) {
+        MessageBox("Name Blank.\r\nNo entry added.", "Error", MB_OK);
+        return;
+    }
+    if (IsDuplicateEntry() == 1 &&
+        AfxMessageBox("This entry is already in the list.\r\nDo you really want to add this item?",
+                      MB_YESNO) != IDYES)
+        return;
+    AddToDropLists();
+    const SortState sortBefore = CurrentSort();
+    InsertEntryAtTop();
+    m_history.Record(
+        {TableChange::Kind::Insert, 0, {}, m_entries.At(0), {}, sortBefore, CurrentSort()});
+    AutoSizeColumns();
+    ClearEditorFields();
+    UpdateItemCount();
+}
+
+int CMainDlg::IsDuplicateEntry() {
+    m_nItemCount = m_entries.Count();
+    for (int i = 0; i < m_entries.Count(); ++i) {
+        const Entry& entry = m_entries.At(i);
+        if (FieldText(entry, EntryColumn::Item) == m_strItem &&
+            FieldText(entry, EntryColumn::Supplier) == m_strSupplier)
+            return 1;
+    }
+    return 0;
+}
+
+void CMainDlg::UpdateDropLists() {
+    UpdateData(TRUE);
+    AddToDropLists();
+    UpdateData(FALSE);
+}
+
+void CMainDlg::AddToDropLists() {
+    if (m_cbStatus.FindStringExact(0, m_strStatus) < 0) m_cbStatus.AddString(m_strStatus);
+    if (m_cbItem.FindStringExact(0, m_strItem) < 0) m_cbItem.AddString(m_strItem);
+}
+
+void CMainDlg::ClearEditorFields() {
+    UpdateData(TRUE);
+    for (CString* field : EditorFields()) field->clear();
+    UpdateData(FALSE);
+}
+
+void CMainDlg::OnButtonUpdate() {
+    UpdateData(TRUE);
+    UpdateEntry();
+    UpdateData(FALSE);
+}
+
+void CMainDlg::UpdateEntry() {
+    const int index = m_shown.EntryAt(m_list.GetSelectionMark());
+    if (!m_strItem.empty() && index >= 0) {
+        const SortState sortBefore = CurrentSort();
+        Entry before = m_entries.At(index);
+        if (m_entries.Change(index, EditorEntry()))
+            m_history.Record({TableChange::Kind::Update,
+                              index,
+                              std::move(before),
+                              m_entries.At(index),
+                              {},
+                              sortBefore,
+                              CurrentSort()});
+        ShowCostTotal();
+    }
+    AddToDropLists();
+    AutoSizeColumns();
+    ClearEditorFields();
+}
+
+void CMainDlg::OnButtonRemove() {
+    UpdateData(TRUE);
+    RemoveEntry();
+    UpdateData(FALSE);
+}
+
+void CMainDlg::RemoveEntry() {
+    const int index = m_shown.EntryAt(m_list.GetSelectionMark());
+    if (index >= 0) {
+        const SortState sortBefore = CurrentSort();
+        Entry before = m_entries.At(index);
+        m_entries.Remove(index);
+        m_history.Record({TableChange::Kind::Remove,
+                          index,
+                          std::move(before),
+                          {},
+                          {},
+                          sortBefore,
+                          CurrentSort()});
+    }
+    AutoSizeColumns();
+    UpdateItemCount();
+}
