@@ -1,5 +1,6 @@
-// Times the data file and the header-click sort on a large generated table
-// and prints the figures beside reference programs and the targets.
+// Times the core on a large generated list, with no dialog: the data file's
+// load and save, the header-click sort, the report and the find, and prints
+// the figures beside reference programs and the targets.
 //
 //   halvenor_bench [--rows N] [--runs N] [--dir FOLDER]
 //
@@ -26,10 +27,12 @@
 #include <vector>
 
 #include "GeneratedTable.h"
-#include "HeadlessMainDialog.h"
-#include "HeadlessPlatform.h"
+#include "entries/CostTotal.h"
+#include "entries/EntryFind.h"
+#include "report/ReportPage.h"
+#include "sort/ColumnSort.h"
+#include "storage/DataFileKeeper.h"
 #include "storage/SafeFile.h"
-#include "ui/MainDlg.h"
 
 namespace {
 
@@ -104,9 +107,45 @@ std::string FileSystemOf(const fs::path& folder) {
     }
 }
 
-void ClickHeader(CMainDlg& dlg, int column) {
-    NMLISTVIEW notification{{IDC_LIST, LVN_COLUMNCLICK}, -1, column};
-    dlg.SendNotify(notification.hdr);
+// The entries of hv.dat, each put at the top as the program loads them,
+// with the running total the report needs.
+struct LoadedList {
+    EntryList entries;
+    CostTotal total;
+    LoadedList() { entries.AddObserver(&total); }
+    ~LoadedList() { entries.RemoveObserver(&total); }
+    LoadedList(const LoadedList&) = delete;
+    LoadedList& operator=(const LoadedList&) = delete;
+};
+
+void Load(LoadedList& list) {
+    ReadDataFile(kDataFileName, [&list](Entry entry) { list.entries.Insert(0, std::move(entry)); });
+}
+
+// A header click: the order, then the entries moved into it.
+void SortBy(EntryList& entries, int column) {
+    entries.Reorder(OrderByColumn(entries, column).order);
+}
+
+// What List does: the page from the templates, written whole.
+bool WriteReport(const LoadedList& list) {
+    std::string page;
+    std::string row;
+    ReadOrCreateFile("ReportOutside.htm", page);
+    ReadOrCreateFile("ReportInside.htm", row);
+    const auto html = BuildReportPage(list.entries, list.total, FromCrLf(page), FromCrLf(row));
+    if (!html) return false;
+    SafeFileWriter file("report.htm");
+    file.Write(*html);
+    return file.Commit();
+}
+
+// How many entries a find shows, looked for among every entry.
+int CountFound(const EntryList& entries, const std::string& text) {
+    const EntryFind find(text);
+    int found = 0;
+    for (int i = 0; i < entries.Count(); ++i) found += find.Matches(entries.At(i)) ? 1 : 0;
+    return found;
 }
 
 struct Figure {
@@ -162,19 +201,6 @@ int main(int argc, char** argv) {
     const fs::path previous = fs::current_path();
     fs::current_path(folder);
 
-    // The report's Yes/No question is answered No; any other box, and
-    // anything else that nobody scripted, is noted.
-    int unexpected = 0;
-    const auto note = [&unexpected](const std::string& what) {
-        std::fprintf(stderr, "%s\n", what.c_str());
-        ++unexpected;
-    };
-    halvenor_support::HeadlessPlatform platform(note);
-    platform.boxes.AnswerUnexpected([&note](const CString& text, const CString&, UINT type) {
-        if ((type & MB_TYPEMASK) == MB_YESNO) return IDNO;
-        note("message box: " + text);
-        return IDOK;
-    });
     std::error_code noTemplates;
     for (const char* name : {"ReportOutside.htm", "ReportInside.htm"})
         fs::copy_file(fs::path(HALVENOR_EXAMPLES_DIR) / name, name, noTemplates);
@@ -202,37 +228,44 @@ int main(int argc, char** argv) {
 
     constexpr std::array<int, 2> kSortColumns{0,
                                               4};  // Item (mostly distinct), Supplier (many ties)
-    std::vector<double> load, loadFewNames, save, report;
+    std::vector<double> load, loadFewNames, save, report, findFirst, findLonger;
     std::array<std::vector<double>, 2> sortShuffled, sortReverse;
     for (int run = 0; run < runs; ++run) {
         for (std::size_t s = 0; s < kSortColumns.size(); ++s) {
             WriteFile("hv.dat", fileText);
+            DataFileKeeper file;
+            LoadedList list;
             auto start = Clock::now();
-            auto dlg = halvenor_support::OpenMainDialog();
+            Load(list);
             if (s == 0) load.push_back(SecondsSince(start));
 
             start = Clock::now();
-            ClickHeader(*dlg, kSortColumns[s]);
+            SortBy(list.entries, kSortColumns[s]);
             sortShuffled[s].push_back(SecondsSince(start));
             start = Clock::now();
-            ClickHeader(*dlg, kSortColumns[s]);  // already ascending: reversed
+            SortBy(list.entries, kSortColumns[s]);  // already ascending: reversed
             sortReverse[s].push_back(SecondsSince(start));
+            if (s != 0) continue;
 
-            if (s == 0) {
-                start = Clock::now();
-                dlg->GenerateReport();
-                report.push_back(SecondsSince(start));
-                start = Clock::now();
-                dlg->SaveDataFile();
-                save.push_back(SecondsSince(start));
-            }
-            dlg->DestroyDialog();  // saves once more, untimed
+            start = Clock::now();
+            if (!WriteReport(list)) std::fprintf(stderr, "report.htm was not written\n");
+            report.push_back(SecondsSince(start));
+            start = Clock::now();
+            CountFound(list.entries, "c");
+            findFirst.push_back(SecondsSince(start));
+            start = Clock::now();
+            CountFound(list.entries, "café");
+            findLonger.push_back(SecondsSince(start));
+            start = Clock::now();
+            if (!file.Save(list.entries, [] { return std::string("bench"); }).saved)
+                std::fprintf(stderr, "hv.dat was not saved\n");
+            save.push_back(SecondsSince(start));
         }
         WriteFile("hv.dat", fewNamesText);
+        LoadedList list;
         const auto start = Clock::now();
-        auto dlg = halvenor_support::OpenMainDialog();
+        Load(list);
         loadFewNames.push_back(SecondsSince(start));
-        dlg->DestroyDialog();
     }
 
     // The save's parts: the file work with and without the flushes, on the
@@ -277,16 +310,17 @@ int main(int argc, char** argv) {
                    " of the TSV",
                gnu, "", -1});
     }
-    Print({"load hv.dat (dialog opening)", Median(load), "10x cat", 10 * catTime});
+    Print({"load hv.dat into the entries", Median(load), "10x cat", 10 * catTime});
     Print({"  the same, 8 Items and 4 Statuses", Median(loadFewNames), "10x cat", 10 * catTime});
-    Print({"save hv.dat (whole SaveDataFile)", Median(save), "10x cat", 10 * catTime});
+    Print({"save hv.dat (write, keep check, replace)", Median(save), "10x cat", 10 * catTime});
     Print({"  of which SafeFileWriter (write + 2 fsync)", Median(replace), "", -1});
     Print({"  of which the same without fsync", Median(replaceNoFlush), "", -1});
     Print({"  so the fsync calls take about",
            std::max(0.0, Median(replace) - Median(replaceNoFlush)), "", -1});
     Print({"  reference: cat hv.dat > /dev/null", catTime, "", -1});
-    Print({"GenerateReport (report.htm, answer No)", Median(report), "fixed", 0.3});
-    if (unexpected) std::printf("\n%d unexpected boxes or dialogs (see above)\n", unexpected);
+    Print({"report.htm from the example templates", Median(report), "fixed", 0.3});
+    Print({"find \"c\" among every entry", Median(findFirst), "fixed", 0.03});
+    Print({"find \"café\" among every entry", Median(findLonger), "fixed", 0.03});
 
     fs::current_path(previous);
     std::error_code ignored;

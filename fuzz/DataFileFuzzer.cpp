@@ -1,32 +1,27 @@
-// Fuzzes the reader of hv.dat through the dialog's own load path: the
-// input becomes hv.dat, the main dialog opens over it and is closed again,
-// which saves. What must hold for any input:
+// Fuzzes hv.dat's load and save as the program does them, files and all,
+// with no dialog: the input becomes hv.dat, is loaded into a list of
+// entries, checked and saved. What must hold for any input:
 //  - no crash, no memory error, no undefined behaviour;
-//  - no message box, but for the one that says hv.dat could not be read
-//    in whole and names the file it was kept as, which then holds the
-//    input byte for byte;
-//  - the rows pass the checks of CheckedRows (fuzz/FuzzChecks.h);
+//  - a file not taken in whole is kept beside itself, byte for byte; it is
+//    never left unkept;
+//  - the entries pass the checks of CheckedRows (fuzz/FuzzChecks.h);
 //  - every entry the input holds survives the save;
-//  - the save is stable: reading what was saved gives the same rows, and
-//    saving those again gives the same bytes.
+//  - the save is stable: reading what was saved gives the same entries,
+//    and saving those again gives the same bytes.
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "FuzzChecks.h"
-#include "HeadlessMainDialog.h"
-#include "HeadlessPlatform.h"
+#include "storage/DataFileKeeper.h"
 
 using fuzz_checks::Check;
 using fuzz_checks::Row;
 
 namespace {
-
-const std::string kKeptLead = "Halvenor could not read all of hv.dat. It was kept unchanged as ";
 
 std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -35,16 +30,28 @@ std::string ReadFile(const std::string& path) {
 
 void WriteFile(const char* path, const std::uint8_t* data, std::size_t size) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    out.write(reinterpret_cast<const char*>(data), static_cast<std::size_t>(size));
     Check(out.good(), "hv.dat could not be written");
 }
 
-// Opens the dialog over hv.dat as the host does, checks what it shows,
-// closes it (which saves) and returns the rows it had.
-std::vector<Row> OpenAndClose() {
-    auto dlg = halvenor_support::OpenAndShowMainDialog();
-    std::vector<Row> rows = fuzz_checks::CheckedRows(*dlg);
-    dlg->DestroyDialog();
+std::string Stamp() { return "2026-01-02T03-04-05"; }
+
+// Loads hv.dat as the program does, checks the entries and what was kept,
+// saves them and returns them.
+std::vector<Row> LoadAndSave(const std::string& input, bool mayKeep) {
+    DataFileKeeper file;
+    EntryList entries;
+    const DataFileRead read = file.Load(fuzz_checks::InsertAtTop(entries));
+    std::string kept;
+    const DataFileKeeper::LoadKept outcome = file.CheckLoad(read, Stamp, &kept);
+    Check(outcome != DataFileKeeper::LoadKept::LeftUnchanged, "hv.dat could not be kept");
+    if (outcome == DataFileKeeper::LoadKept::KeptBeside) {
+        Check(mayKeep, "the saved file was not read in whole");
+        Check(ReadFile(kept) == input, "the kept file does not hold the input");
+        std::filesystem::remove(kept);
+    }
+    std::vector<Row> rows = fuzz_checks::CheckedRows(entries);
+    Check(file.Save(entries, Stamp).saved, "hv.dat was not saved");
     return rows;
 }
 
@@ -56,33 +63,14 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    // The one box an input may cause: hv.dat was not read in whole and kept.
-    halvenor_support::HeadlessPlatform platform(fuzz_checks::FailUnscripted);
-    platform.boxes.AnswerUnexpected([](const CString& text, const CString& caption, UINT) {
-        if (!text.starts_with(kKeptLead))
-            fuzz_checks::FailUnscripted("message box \"" + text + "\" captioned \"" + caption +
-                                        '"');
-        return IDOK;
-    });
-    const auto& boxes = platform.boxes.Shown();
     const std::string input(reinterpret_cast<const char*>(data), size);
-
     WriteFile("hv.dat", data, size);
-    const std::vector<Row> loaded = OpenAndClose();
+    const std::vector<Row> loaded = LoadAndSave(input, true);
     if (const auto entries = fuzz_checks::EntriesIn(input))
         Check(loaded.size() == *entries, "an entry of the input did not survive the save");
-    // What the load did not take in whole is kept as it was.
-    Check(boxes.size() <= 1, "more than one box");
-    if (!boxes.empty()) {
-        const std::string& box = boxes.front().text;
-        const std::string kept = box.substr(kKeptLead.size(), box.size() - kKeptLead.size() - 1);
-        Check(ReadFile(kept) == input, "the kept file does not hold the input");
-        std::filesystem::remove(kept);
-    }
     const std::string saved = ReadFile("hv.dat");
-    const std::vector<Row> reloaded = OpenAndClose();
-    Check(boxes.size() <= 1, "the saved file was not read in whole");
-    Check(reloaded == loaded, "reading the saved file gives other rows than the first read");
-    Check(ReadFile("hv.dat") == saved, "saving the same rows again gives other bytes");
+    const std::vector<Row> reloaded = LoadAndSave(saved, false);
+    Check(reloaded == loaded, "reading the saved file gives other entries than the first read");
+    Check(ReadFile("hv.dat") == saved, "saving the same entries again gives other bytes");
     return 0;
 }

@@ -1,5 +1,5 @@
-// What every fuzz target of the data file checks of a dialog's table, and
-// an independent count of the entries an input holds.
+// What every fuzz target of the data file checks of the entries it read,
+// and an independent count of the entries an input holds.
 #pragma once
 
 #include <unistd.h>
@@ -7,13 +7,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "afx/Utf8.h"
-#include "ui/MainDlg.h"
+#include "entries/EntryList.h"
 
 namespace fuzz_checks {
 
@@ -28,27 +29,29 @@ inline void Check(bool holds, const char* what) {
     if (!holds) Fail(what);
 }
 
-// The rows the dialog shows; every loaded row has an Item, and every cell
-// is valid UTF-8 without a line feed or trailing white space; the item
-// count shown matches the table.
-inline std::vector<Row> CheckedRows(CMainDlg& dlg) {
+// The entries, top first; every one has an Item, and every field is valid
+// UTF-8 without a line feed or trailing white space.
+inline std::vector<Row> CheckedRows(const EntryList& entries) {
     std::vector<Row> rows;
-    for (int r = 0; r < dlg.m_list.GetItemCount(); ++r) {
-        Row row;
-        for (int c = 0; c < 8; ++c) {
-            const std::string& cell = dlg.m_list.ItemText(r, c);
-            Check(IsValidUtf8(cell), "a cell is not valid UTF-8");
-            Check(cell.find('\n') == std::string::npos, "a cell holds a line feed");
-            Check(cell.empty() || std::string(" \t\r\n\v\f").find(cell.back()) == std::string::npos,
-                  "a cell ends in white space");
-            row.push_back(cell);
+    rows.reserve(static_cast<std::size_t>(entries.Count()));
+    for (int r = 0; r < entries.Count(); ++r) {
+        const Entry& entry = entries.At(r);
+        for (const std::string& field : entry) {
+            Check(IsValidUtf8(field), "a field is not valid UTF-8");
+            Check(field.find('\n') == std::string::npos, "a field holds a line feed");
+            Check(
+                field.empty() || std::string(" \t\r\n\v\f").find(field.back()) == std::string::npos,
+                "a field ends in white space");
         }
-        Check(!row[0].empty(), "a row has no Item");
-        rows.push_back(std::move(row));
+        Check(!FieldText(entry, EntryColumn::Item).empty(), "an entry has no Item");
+        rows.emplace_back(entry.begin(), entry.end());
     }
-    Check(dlg.GetDlgItem(IDC_EDIT_ITEM_COUNT)->GetWindowText() == std::to_string(rows.size()),
-          "the item count does not match the table");
     return rows;
+}
+
+// Each entry read goes to the top, as the program loads them.
+inline std::function<void(Entry)> InsertAtTop(EntryList& entries) {
+    return [&entries](Entry entry) { entries.Insert(0, std::move(entry)); };
 }
 
 // The entries the bytes hold, counted apart from the reader: each line
@@ -67,13 +70,6 @@ inline std::optional<std::size_t> EntriesIn(std::string_view bytes) {
         if (line.find_last_not_of(" \t\n\v\f\r") != std::string_view::npos) ++entries;
     }
     return entries;
-}
-
-// What the headless platform finds that nobody scripted (a message box no
-// input may cause) stops the run.
-[[noreturn]] inline void FailUnscripted(const std::string& what) {
-    std::fprintf(stderr, "%s\n", what.c_str());
-    Fail("the program did what no input may make it do");
 }
 
 // Works in a folder of its own, memory-backed where possible (a save

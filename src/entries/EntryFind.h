@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "entries/Entry.h"
 
@@ -19,6 +20,12 @@ public:
     bool Matches(const Entry& entry) const;
 
 private:
+    bool FieldHolds(std::string_view field) const;
+
     std::string m_folded;
+    bool m_ascii = true;  // the text is ASCII only
+    // Otherwise its longest run of ASCII, which a field that holds the text
+    // holds too: most fields are passed over without being folded.
+    std::string m_asciiRun;
     mutable std::string m_scratch;  // a field folded, reused from field to field
 };

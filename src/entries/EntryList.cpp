@@ -13,14 +13,15 @@ const CString& EntryList::Text(int index, EntryColumn column) const {
 
 int EntryList::Insert(int index, Entry entry) {
     index = std::clamp(index, 0, Count());
-    const auto at = m_entries.insert(m_entries.begin() + index, std::move(entry));
-    for (IEntryListObserver* observer : m_observers) observer->OnEntryInserted(index, *at);
+    const auto at =
+        m_entries.insert(m_entries.begin() + index, std::make_unique<Entry>(std::move(entry)));
+    for (IEntryListObserver* observer : m_observers) observer->OnEntryInserted(index, **at);
     return index;
 }
 
 bool EntryList::Change(int index, Entry entry) {
     if (!IsIndex(index)) return false;
-    Entry& slot = m_entries[static_cast<std::size_t>(index)];
+    Entry& slot = *m_entries[static_cast<std::size_t>(index)];
     if (slot == entry) return false;
     Entry before = std::exchange(slot, std::move(entry));
     for (IEntryListObserver* observer : m_observers) observer->OnEntryChanged(index, before, slot);
@@ -29,15 +30,15 @@ bool EntryList::Change(int index, Entry entry) {
 
 bool EntryList::Remove(int index) {
     if (!IsIndex(index)) return false;
-    const Entry removed = std::move(m_entries[static_cast<std::size_t>(index)]);
+    const std::unique_ptr<Entry> removed = std::move(m_entries[static_cast<std::size_t>(index)]);
     m_entries.erase(m_entries.begin() + index);
-    for (IEntryListObserver* observer : m_observers) observer->OnEntryRemoved(index, removed);
+    for (IEntryListObserver* observer : m_observers) observer->OnEntryRemoved(index, *removed);
     return true;
 }
 
 bool EntryList::Reorder(const std::vector<int>& order) {
     if (!IsPermutation(order, m_entries.size())) return false;
-    std::deque<Entry> moved;
+    std::deque<std::unique_ptr<Entry>> moved;
     for (int from : order) moved.push_back(std::move(m_entries[static_cast<std::size_t>(from)]));
     m_entries.swap(moved);
     for (IEntryListObserver* observer : m_observers) observer->OnEntriesReordered(order);

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <deque>
+#include <memory>
 #include <vector>
 
 #include "entries/Entry.h"
@@ -30,7 +31,7 @@ public:
     int Count() const { return static_cast<int>(m_entries.size()); }
     bool IsIndex(int index) const { return index >= 0 && index < Count(); }
     // The entry at a valid index.
-    const Entry& At(int index) const { return m_entries[static_cast<std::size_t>(index)]; }
+    const Entry& At(int index) const { return *m_entries[static_cast<std::size_t>(index)]; }
     // A field's text; an empty text for an index that names no entry.
     const CString& Text(int index, EntryColumn column) const;
 
@@ -46,7 +47,8 @@ public:
     void RemoveObserver(IEntryListObserver* observer);
 
 private:
-    std::deque<Entry> m_entries;
+    // Each entry stays where it was made: a reorder moves pointers only.
+    std::deque<std::unique_ptr<Entry>> m_entries;
     std::vector<IEntryListObserver*> m_observers;
 };
 
