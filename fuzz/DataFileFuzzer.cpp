@@ -19,7 +19,6 @@
 #include "storage/DataFileKeeper.h"
 
 using fuzz_checks::Check;
-using fuzz_checks::Row;
 
 namespace {
 
@@ -38,7 +37,7 @@ std::string Stamp() { return "2026-01-02T03-04-05"; }
 
 // Loads hv.dat as the program does, checks the entries and what was kept,
 // saves them and returns them.
-std::vector<Row> LoadAndSave(const std::string& input, bool mayKeep) {
+std::vector<Entry> LoadAndSave(const std::string& input, bool mayKeep) {
     DataFileKeeper file;
     EntryList entries;
     const DataFileRead read = file.Load(fuzz_checks::InsertAtTop(entries));
@@ -50,7 +49,7 @@ std::vector<Row> LoadAndSave(const std::string& input, bool mayKeep) {
         Check(ReadFile(kept) == input, "the kept file does not hold the input");
         std::filesystem::remove(kept);
     }
-    std::vector<Row> rows = fuzz_checks::CheckedRows(entries);
+    std::vector<Entry> rows = fuzz_checks::CheckedRows(entries);
     Check(file.Save(entries, Stamp).saved, "hv.dat was not saved");
     return rows;
 }
@@ -65,11 +64,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string input(reinterpret_cast<const char*>(data), size);
     WriteFile("hv.dat", data, size);
-    const std::vector<Row> loaded = LoadAndSave(input, true);
+    const std::vector<Entry> loaded = LoadAndSave(input, true);
     if (const auto entries = fuzz_checks::EntriesIn(input))
         Check(loaded.size() == *entries, "an entry of the input did not survive the save");
     const std::string saved = ReadFile("hv.dat");
-    const std::vector<Row> reloaded = LoadAndSave(saved, false);
+    const std::vector<Entry> reloaded = LoadAndSave(saved, false);
     Check(reloaded == loaded, "reading the saved file gives other entries than the first read");
     Check(ReadFile("hv.dat") == saved, "saving the same entries again gives other bytes");
     return 0;

@@ -18,8 +18,6 @@
 
 namespace fuzz_checks {
 
-using Row = std::vector<std::string>;
-
 [[noreturn]] inline void Fail(const char* what) {
     std::fprintf(stderr, "invariant broken: %s\n", what);
     std::abort();
@@ -31,8 +29,8 @@ inline void Check(bool holds, const char* what) {
 
 // The entries, top first; every one has an Item, and every field is valid
 // UTF-8 without a line feed or trailing white space.
-inline std::vector<Row> CheckedRows(const EntryList& entries) {
-    std::vector<Row> rows;
+inline std::vector<Entry> CheckedRows(const EntryList& entries) {
+    std::vector<Entry> rows;
     rows.reserve(static_cast<std::size_t>(entries.Count()));
     for (int r = 0; r < entries.Count(); ++r) {
         const Entry& entry = entries.At(r);
@@ -44,7 +42,7 @@ inline std::vector<Row> CheckedRows(const EntryList& entries) {
                 "a field ends in white space");
         }
         Check(!FieldText(entry, EntryColumn::Item).empty(), "an entry has no Item");
-        rows.emplace_back(entry.begin(), entry.end());
+        rows.push_back(entry);
     }
     return rows;
 }

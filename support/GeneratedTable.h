@@ -9,15 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "entries/Entry.h"
 #include "entries/EntryFields.h"
 
 namespace halvenor_support {
-
-using Row = std::array<std::string, kEntryColumnCount>;  // in column order
-
-inline std::string& Cell(Row& row, EntryColumn column) {
-    return row[static_cast<std::size_t>(column)];
-}
 
 // How many different Item and Status texts the rows draw on; zero leaves
 // that column as varied as it comes (every Item distinct, all Statuses).
@@ -26,7 +21,8 @@ struct Variety {
     std::size_t statuses = 0;
 };
 
-inline std::vector<Row> GenerateRows(std::size_t count, std::uint32_t seed, Variety variety = {}) {
+inline std::vector<Entry> GenerateRows(std::size_t count, std::uint32_t seed,
+                                       Variety variety = {}) {
     static const std::array<const char*, 24> things{
         "Flowers",   "Cake",       "Photographer", "Band",        "Chairs",   "Tables",
         "Marquee",   "Lighting",   "Invitations",  "Place cards", "Catering", "Wine",
@@ -57,33 +53,34 @@ inline std::vector<Row> GenerateRows(std::size_t count, std::uint32_t seed, Vari
     };
     auto twoDigits = [](int v) { return std::string(v < 10 ? "0" : "") + std::to_string(v); };
 
-    std::vector<Row> rows;
+    std::vector<Entry> rows;
     rows.reserve(count);
     for (std::size_t i = 0; i < count; ++i) {
-        Row row;
-        Cell(row, EntryColumn::Item) = pick(things) + " " + std::to_string(number(1, 999999));
-        Cell(row, EntryColumn::Status) = pick(statuses);
+        Entry row;
+        FieldText(row, EntryColumn::Item) = pick(things) + " " + std::to_string(number(1, 999999));
+        FieldText(row, EntryColumn::Status) = pick(statuses);
         switch (number(0, 3)) {
-            case 0: Cell(row, EntryColumn::Cost) = std::to_string(number(0, 9999)); break;
+            case 0: FieldText(row, EntryColumn::Cost) = std::to_string(number(0, 9999)); break;
             case 1:
-                Cell(row, EntryColumn::Cost) =
+                FieldText(row, EntryColumn::Cost) =
                     "$" + std::to_string(number(1, 9)) + "," + std::to_string(number(100, 999));
                 break;
             case 2:
-                Cell(row, EntryColumn::Cost) =
+                FieldText(row, EntryColumn::Cost) =
                     std::to_string(number(1, 999)) + "." + twoDigits(number(0, 99));
                 break;
             default: break;
         }
-        Cell(row, EntryColumn::Date) = std::to_string(number(2024, 2027)) + "-" +
-                                       twoDigits(number(1, 12)) + "-" + twoDigits(number(1, 28));
-        Cell(row, EntryColumn::Supplier) = pick(suppliers);
-        Cell(row, EntryColumn::SupplierContact) = pick(contacts);
-        Cell(row, EntryColumn::SupplierDetail) =
+        FieldText(row, EntryColumn::Date) = std::to_string(number(2024, 2027)) + "-" +
+                                            twoDigits(number(1, 12)) + "-" +
+                                            twoDigits(number(1, 28));
+        FieldText(row, EntryColumn::Supplier) = pick(suppliers);
+        FieldText(row, EntryColumn::SupplierContact) = pick(contacts);
+        FieldText(row, EntryColumn::SupplierDetail) =
             std::string("555 ") + std::to_string(number(1000, 9999));
         const int noteWords = number(0, 14);
         for (int w = 0; w < noteWords; ++w)
-            Cell(row, EntryColumn::Notes) += (w ? " " : "") + pick(words);
+            FieldText(row, EntryColumn::Notes) += (w ? " " : "") + pick(words);
         rows.push_back(std::move(row));
     }
     // A narrower choice is drawn apart, so that the other columns stay what
@@ -92,17 +89,17 @@ inline std::vector<Row> GenerateRows(std::size_t count, std::uint32_t seed, Vari
     auto narrowPick = [&narrow](std::size_t n) {
         return std::uniform_int_distribution<std::size_t>(0, n - 1)(narrow);
     };
-    for (Row& row : rows) {
+    for (Entry& row : rows) {
         if (variety.items > 0) {
             const std::size_t k = narrowPick(variety.items);
-            Cell(row, EntryColumn::Item) = things[k % things.size()];
+            FieldText(row, EntryColumn::Item) = things[k % things.size()];
             if (k >= things.size()) {
-                Cell(row, EntryColumn::Item) += ' ';
-                Cell(row, EntryColumn::Item) += std::to_string(k / things.size());
+                FieldText(row, EntryColumn::Item) += ' ';
+                FieldText(row, EntryColumn::Item) += std::to_string(k / things.size());
             }
         }
         if (variety.statuses > 0)
-            Cell(row, EntryColumn::Status) =
+            FieldText(row, EntryColumn::Status) =
                 statuses[narrowPick(std::min(variety.statuses, statuses.size()))];
     }
     return rows;
@@ -111,7 +108,7 @@ inline std::vector<Row> GenerateRows(std::size_t count, std::uint32_t seed, Vari
 // The rows as the data file holds them when the table shows them top to
 // bottom in the given order: header, then one block of eight lines per
 // entry, the bottom row first, CR LF line ends.
-inline std::string DataFileText(const std::vector<Row>& rows) {
+inline std::string DataFileText(const std::vector<Entry>& rows) {
     std::string text;
     if (rows.empty()) return text;
     text = "CREATOR=HV 1.0";

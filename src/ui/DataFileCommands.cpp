@@ -23,6 +23,7 @@ void CMainDlg::RememberDataFileOnDisk() { m_dataFile.RememberFileOnDisk(); }
 void CMainDlg::SaveDataFile() {
     m_list.SetRedraw(FALSE);
     ClearEditorFields();
+    UpdateData(FALSE);
     const DataFileKeeper::Saved saved =
         m_dataFile.Save(m_entries, [this] { return FileNameStampNow(); });
     if (saved.saved) {
@@ -68,8 +69,9 @@ void CMainDlg::LoadDataFile() {
         m_pendingNotices.emplace_back(
             "hv.dat is already open in another Halvenor window. Of the two, the one closed last "
             "saves hv.dat and the other's version is kept beside it.");
+    LoadedLines lines;
     const DataFileRead read =
-        m_dataFile.Load([this](Entry entry) { AddLoadedEntry(std::move(entry)); });
+        m_dataFile.Load([this, &lines](Entry entry) { AddLoadedEntry(std::move(entry), lines); });
     std::string keptAs;
     switch (m_dataFile.CheckLoad(
         read, [this] { return FileNameStampNow(); }, &keptAs)) {
@@ -84,30 +86,32 @@ void CMainDlg::LoadDataFile() {
                 "unchanged.");
             break;
     }
-    FinishLoad(read.entries);
+    FinishLoad(read.entries, std::move(lines));
 }
 
 bool CMainDlg::LoadDataText(std::string_view text) {
-    const DataFileRead read =
-        ReadDataText(text, [this](Entry entry) { AddLoadedEntry(std::move(entry)); });
-    FinishLoad(read.entries);
+    LoadedLines lines;
+    const DataFileRead read = ReadDataText(
+        text, [this, &lines](Entry entry) { AddLoadedEntry(std::move(entry), lines); });
+    FinishLoad(read.entries, std::move(lines));
     return read.TookAllIn();
 }
 
-void CMainDlg::AddLoadedEntry(Entry entry) {
-    m_loadedStatuses.Add(FieldText(entry, EntryColumn::Status));
-    m_loadedItems.Add(FieldText(entry, EntryColumn::Item));
+void CMainDlg::AddLoadedEntry(Entry entry, LoadedLines& lines) {
+    lines.statuses.Add(FieldText(entry, EntryColumn::Status));
+    lines.items.Add(FieldText(entry, EntryColumn::Item));
     m_entries.Insert(0, std::move(entry));
 }
 
-void CMainDlg::FinishLoad(int entries) {
-    m_cbStatus.AddMissingLines(std::exchange(m_loadedStatuses, CComboLineBatch()));
-    m_cbItem.AddMissingLines(std::exchange(m_loadedItems, CComboLineBatch()));
+void CMainDlg::FinishLoad(int entries, LoadedLines lines) {
+    m_cbStatus.AddMissingLines(std::move(lines.statuses));
+    m_cbItem.AddMissingLines(std::move(lines.items));
     // The fit depends only on the cells, titles and width the list has now.
     if (entries > 0) AutoSizeColumns();
     m_history.Clear();
     ClearEditorFields();
     UpdateItemCount();
+    UpdateData(FALSE);
 }
 
 // What the load found is told once the user can see the window it is about.

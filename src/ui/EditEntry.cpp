@@ -1,7 +1,9 @@
 // Adding an entry, with its blank and duplicate tests; updating and
 // removing the entry a row shows; the drop lists and the emptying of the
 // editor fields. Update and Remove ask no question: the selection mark
-// names the row, whatever entry it shows now.
+// names the row, whatever entry it shows now. Each button's handler
+// exchanges the fields once, before and after its routine; the routines
+// work on the members.
 #include <utility>
 
 #include "afx/WinApp.h"
@@ -22,7 +24,7 @@ void CMainDlg::AddEntry() {
         AfxMessageBox("This entry is already in the list.\r\nDo you really want to add this item?",
                       MB_YESNO) != IDYES)
         return;
-    AddToDropLists();
+    UpdateDropLists();
     const SortState sortBefore = CurrentSort();
     InsertEntryAtTop();
     m_history.Record(
@@ -44,20 +46,18 @@ int CMainDlg::IsDuplicateEntry() {
 }
 
 void CMainDlg::UpdateDropLists() {
-    UpdateData(TRUE);
-    AddToDropLists();
-    UpdateData(FALSE);
-}
-
-void CMainDlg::AddToDropLists() {
     if (m_cbStatus.FindStringExact(0, m_strStatus) < 0) m_cbStatus.AddString(m_strStatus);
     if (m_cbItem.FindStringExact(0, m_strItem) < 0) m_cbItem.AddString(m_strItem);
 }
 
-void CMainDlg::ClearEditorFields() {
+void CMainDlg::OnButtonClear() {
     UpdateData(TRUE);
-    for (CString* field : EditorFields()) field->clear();
+    ClearEditorFields();
     UpdateData(FALSE);
+}
+
+void CMainDlg::ClearEditorFields() {
+    for (CString* field : EditorFields()) field->clear();
 }
 
 void CMainDlg::OnButtonUpdate() {
@@ -81,7 +81,7 @@ void CMainDlg::UpdateEntry() {
                               CurrentSort()});
         ShowCostTotal();
     }
-    AddToDropLists();
+    UpdateDropLists();
     AutoSizeColumns();
     ClearEditorFields();
 }

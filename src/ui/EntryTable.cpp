@@ -44,10 +44,8 @@ Entry CMainDlg::EditorEntry() {
 }
 
 void CMainDlg::ShowEntryInFields(const Entry& entry) {
-    UpdateData(TRUE);
     for (const EditorField& field : kEditorFields)
         this->*field.editor = FieldText(entry, field.column);
-    UpdateData(FALSE);
 }
 
 void CMainDlg::LoadEntryFromRow(int nRow) {
@@ -58,7 +56,6 @@ void CMainDlg::LoadEntryFromRow(int nRow) {
 // The Items box counts every entry, whatever a find shows.
 void CMainDlg::UpdateItemCount() {
     m_nItemCount = m_entries.Count();
-    UpdateData(FALSE);
     ShowCostTotal();
     ShowFindCount();
 }
@@ -73,7 +70,10 @@ void CMainDlg::ShowCostTotal() {
 void CMainDlg::OnClickList(NMHDR* pNMHDR, LRESULT* pResult) {
     (void)pNMHDR;
     const int nRow = m_list.GetSelectionMark();
-    if (nRow >= 0 && nRow < m_list.GetItemCount()) LoadEntryFromRow(nRow);
+    if (nRow >= 0 && nRow < m_list.GetItemCount()) {
+        LoadEntryFromRow(nRow);
+        UpdateData(FALSE);
+    }
     *pResult = 0;
 }
 

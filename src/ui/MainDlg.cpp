@@ -34,7 +34,7 @@ std::span<const MessageMapEntry<CMainDlg>> CMainDlg::MessageMap() {
         ON_BN_CLICKED(IDC_BUTTON_ADD, &CMainDlg::OnButtonAdd),
         ON_BN_CLICKED(IDC_BUTTON_HELP, &CMainDlg::OnButtonHelp),
         ON_MESSAGE_VOID(WM_HELP, &CMainDlg::OnButtonHelp),
-        ON_BN_CLICKED(IDC_BUTTON_CLEAR, &CMainDlg::ClearEditorFields),
+        ON_BN_CLICKED(IDC_BUTTON_CLEAR, &CMainDlg::OnButtonClear),
         ON_BN_CLICKED(IDC_BUTTON_UPDATE, &CMainDlg::OnButtonUpdate),
         ON_BN_CLICKED(IDC_BUTTON_REMOVE, &CMainDlg::OnButtonRemove),
         ON_BN_CLICKED(IDC_BUTTON_SELECT, &CMainDlg::OnButtonSelect),

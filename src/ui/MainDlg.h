@@ -64,6 +64,7 @@ public:
     // Editing.
     void AddEntry();
     int IsDuplicateEntry();
+    // Adds the Status, then the Item text to its drop list when missing.
     void UpdateDropLists();
     void ClearEditorFields();
     void UpdateEntry();
@@ -80,7 +81,13 @@ public:
 
     // Data file.
     void LoadDataFile();
-    void AddLoadedEntry(Entry entry);
+    // The texts of the entries loaded, for the drop lists: they join them
+    // in one step once the file is read.
+    struct LoadedLines {
+        CComboLineBatch statuses;
+        CComboLineBatch items;
+    };
+    void AddLoadedEntry(Entry entry, LoadedLines& lines);
     void SaveDataFile();
     // The data file's reader and writer on text in memory: loads the
     // entries text holds (true when it took all of it in), and gives the
@@ -106,6 +113,7 @@ protected:
 
     void OnSysCommand(UINT nID, LPARAM lParam);
     void OnButtonAdd();
+    void OnButtonClear();
     void OnButtonHelp();
     void OnButtonUpdate();
     void OnButtonRemove();
@@ -135,9 +143,7 @@ private:
     void ShowFindCount();
     // After the data file's entries are in: the drop lists, the columns,
     // the fields and the counts.
-    void FinishLoad(int entries);
-    // Adds the Status, then the Item text to its drop list when missing.
-    void AddToDropLists();
+    void FinishLoad(int entries, LoadedLines lines);
     // A list that could not be saved goes to the recovery folder.
     void SaveToRecoveryFile();
     std::string FileNameStampNow() const;
@@ -150,9 +156,4 @@ private:
     // boxes to show once the window is up.
     DataFileKeeper m_dataFile;
     std::vector<CString> m_pendingNotices;
-
-    // While the data file loads, the texts for the drop lists are gathered
-    // here and join them in one step at the end.
-    CComboLineBatch m_loadedStatuses;
-    CComboLineBatch m_loadedItems;
 };

@@ -23,11 +23,9 @@ void CMainDlg::OnButtonSelect() {
 }
 
 void CMainDlg::SelectDate() {
-    UpdateData(TRUE);
     m_strDate.clear();
     CDateSelectDlg dlg(this);
     dlg.m_date = CTime::GetCurrentTime();
     dlg.DoModal();
     if (dlg.m_date.HasDate()) m_strDate = FormatDateText(dlg.m_date);
-    UpdateData(FALSE);
 }
