@@ -14,6 +14,7 @@ and runtime directory.
 import argparse
 import collections
 import os
+import re
 import shutil
 import signal
 import statistics
@@ -285,6 +286,9 @@ STEPS = [
     ("add", "Add until the count shows the new entry", 0.030, "ms"),
     ("undo_add", "Ctrl+Z on the Add until the count is painted", 0.030, "ms"),
     ("redo_add", "Ctrl+Y until the count is painted again", 0.030, "ms"),
+    ("find", "a key in Find until the found rows are painted", 0.030, "ms"),
+    ("find_more", "a second key until the narrower rows are painted", 0.030, "ms"),
+    ("find_clear", "Escape in Find until every row is painted", 0.030, "ms"),
     ("list", "List until its question box is painted", 0.300, "ms"),
     ("drop", "Alt+Down until the Item drop list is painted", 0.100, "ms"),
     ("close", "Escape until the program has ended", 0.300, "ms"),
@@ -517,6 +521,63 @@ class Run:
     def redo_add(self):
         return self.count_after_keys(("Control_L", "y"), self.loaded + 1, "count with the Add")
 
+    def count_label(self, box):
+        """The label on the right of the find box, in the same row: the count.
+        Looked for among the box's siblings only, once and untimed: a walk
+        of the whole tree would read every cell of the table."""
+        bx, by, bw, bh = self.t.rect(box)
+        for node in box.parent:
+            try:
+                if node.getRole() != self.t.a.ROLE_LABEL:
+                    continue
+                x, y, w, h = self.t.rect(node)
+                if x >= bx + bw and y < by + bh and y + h > by:
+                    return node
+            except Exception:
+                pass
+        return None
+
+    def found_count(self):
+        """What the count beside the find box says ("12 of 100,000")."""
+        name = self.count.name or ""
+        return name if re.fullmatch(r"[\d,]+ of [\d,]+", name) else ""
+
+    def find_keys(self, keys, what, counted):
+        """Sends keys to the find box; times them until the table's first
+        rows are painted anew and the count says counted(text)."""
+        rows = self.rows_rect()
+        before = self.x.grab(rows)
+        sent = self.x.keys(*keys)
+        return self.changed_painting(rows, before, sent, what,
+                                     lambda: counted(self.found_count()))
+
+    def find(self):
+        """None for a program without a find box (an older build)."""
+        box = self.t.find(self.main, (self.t.a.ROLE_TEXT,), "Find:")
+        if box is None:
+            return None
+        self.count = wait("the count beside Find:", lambda: self.count_label(box), self.timeout)
+        self.focus(box, "Find:")
+        time.sleep(0.2)
+        total = format(self.loaded + 1, ",")
+        self.find_total = total
+        return self.find_keys(("c",), "rows found by c",
+                              lambda text: text.endswith(" of " + total))
+
+    def find_more(self):
+        if not hasattr(self, "find_total"):
+            return None
+        before = self.found_count()
+        return self.find_keys(("a",), "rows found by ca",
+                              lambda text: text.endswith(" of " + self.find_total) and
+                              text != before)
+
+    def find_clear(self):
+        if not hasattr(self, "find_total"):
+            return None
+        return self.find_keys(("Escape",), "every row again",
+                              lambda text: text == "" and self.table.nRows == self.loaded + 1)
+
     def row_click(self):
         t, table = self.t, self.table
 
@@ -672,7 +733,8 @@ class Run:
         order = [("start", self.start), ("controls", self.find_controls), ("sort", self.sort),
                  ("undo_sort", self.undo_sort), ("redo_sort", self.redo_sort),
                  ("row", self.row_click), ("add", self.add), ("undo_add", self.undo_add),
-                 ("redo_add", self.redo_add), ("list", self.list_report),
+                 ("redo_add", self.redo_add), ("find", self.find), ("find_more", self.find_more),
+                 ("find_clear", self.find_clear), ("list", self.list_report),
                  ("drop", self.drop_list), ("memory", self.peak_memory), ("close", self.close)]
         for name, step in order:
             try:
@@ -685,7 +747,7 @@ class Run:
                 result[name] = "ended"
                 result["problem"] = str(e)
                 break
-            if name != "controls":
+            if name != "controls" and value is not None:
                 result[name] = value
         else:
             result["saved"] = self.saved_entries()
@@ -779,6 +841,12 @@ def show_target(target, unit):
     return "<= %.0f MB" % target
 
 
+def percentile(values, p):
+    """The nearest-rank percentile."""
+    ordered = sorted(values)
+    return ordered[max(0, min(len(ordered) - 1, -(-len(ordered) * p // 100) - 1))]
+
+
 def capitalized(text):
     return text[:1].upper() + text[1:]
 
@@ -789,7 +857,7 @@ def report(shape, size, results, reader):
         capitalized(datagen.SHAPE_TITLES[shape]), format(size, ","),
         ", screen reader listening" if reader else "", len(results),
         "" if len(results) == 1 else "s"))
-    print("  %-46s %12s   %s" % ("", "median", "target"))
+    print("  %-46s %12s %10s %10s   %s" % ("", "median", "p95", "max", "target"))
     for key, title, target, unit in STEPS:
         if key == "sort" and reader:
             target = SORT_TARGET_WITH_READER
@@ -798,9 +866,13 @@ def report(shape, size, results, reader):
             figure = next(v for v in values if isinstance(v, str))
         elif values:
             figure = show(statistics.median(values), unit)
+            spread = (show(percentile(values, 95), unit), show(max(values), unit))
         else:
             figure = "-"
-        print("  %-46s %12s   %s" % (title, figure, show_target(target, unit)))
+        if any(isinstance(v, str) for v in values) or not values:
+            spread = ("", "")
+        print("  %-46s %12s %10s %10s   %s" % (title, figure, spread[0], spread[1],
+                                             show_target(target, unit)))
     saved = [r.get("saved") for r in results if "saved" in r]
     if saved:
         expected = size + 1
