@@ -307,10 +307,11 @@ class Layout:
 
 
 class Run:
-    def __init__(self, bench, data, loaded, first_item=None):
+    def __init__(self, bench, data, loaded, first_item=None, find="ca"):
         self.b, self.x, self.t = bench, bench.screen, bench.tree
         self.loaded = loaded
         self.first_item = first_item  # the Item on top once sorted by Item
+        self.find_text = find  # two letters: each narrows the rows found
         self.timeout = bench.args.timeout
         self.workdir = tempfile.mkdtemp(prefix="halvenor-window-bench-")
         with open(os.path.join(self.workdir, "hv.dat"), "wb") as f:
@@ -544,11 +545,13 @@ class Run:
 
     def find_keys(self, keys, what, counted):
         """Sends keys to the find box; times them until the table's first
-        rows are painted anew and the count says counted(text)."""
-        rows = self.rows_rect()
-        before = self.x.grab(rows)
+        rows and the count beside the box are painted anew, and the count
+        says counted(text). The count always changes; the first rows may
+        not, when they hold the text."""
+        shown = union([self.rows_rect(), self.t.rect(self.count)])
+        before = self.x.grab(shown)
         sent = self.x.keys(*keys)
-        return self.changed_painting(rows, before, sent, what,
+        return self.changed_painting(shown, before, sent, what,
                                      lambda: counted(self.found_count()))
 
     def find(self):
@@ -561,22 +564,21 @@ class Run:
         time.sleep(0.2)
         total = format(self.loaded + 1, ",")
         self.find_total = total
-        return self.find_keys(("c",), "rows found by c",
+        return self.find_keys((self.find_text[0],), "rows found by " + self.find_text[:1],
                               lambda text: text.endswith(" of " + total))
 
     def find_more(self):
         if not hasattr(self, "find_total"):
             return None
         before = self.found_count()
-        return self.find_keys(("a",), "rows found by ca",
+        return self.find_keys((self.find_text[1],), "rows found by " + self.find_text,
                               lambda text: text.endswith(" of " + self.find_total) and
                               text != before)
 
     def find_clear(self):
         if not hasattr(self, "find_total"):
             return None
-        return self.find_keys(("Escape",), "every row again",
-                              lambda text: text == "" and self.table.nRows == self.loaded + 1)
+        return self.find_keys(("Escape",), "every row again", lambda text: text == "")
 
     def row_click(self):
         t, table = self.t, self.table
@@ -798,10 +800,10 @@ class Bench:
         finally:
             run.cleanup()
 
-    def run_size(self, shape, size, data, first_item):
+    def run_size(self, shape, size, data, first_item, find):
         results = []
         for i in range(self.args.runs):
-            run = Run(self, data, size, first_item)
+            run = Run(self, data, size, first_item, find)
             try:
                 result = run.measure()
             finally:
@@ -839,6 +841,23 @@ def show_target(target, unit):
     if unit == "s":
         return "<= %.1f s" % target
     return "<= %.0f MB" % target
+
+
+def find_text(rows):
+    """Two lower-case letters such that the first finds fewer rows than the
+    list holds and the second fewer again, but some: each key changes the
+    count, so that its effect can be seen."""
+    texts = ["\t".join(r).lower() for r in rows]
+    total = len(texts) + 1  # the entry the Add step adds
+    for first in "caeonrstlibdmpu":
+        one = [t for t in texts if first in t]
+        if not 0 < len(one) < total:
+            continue
+        for second in "aeiorlnhuts":
+            two = sum(1 for t in one if first + second in t)
+            if 0 < two < len(one):
+                return first + second
+    return "ca"
 
 
 def percentile(values, p):
@@ -959,7 +978,7 @@ def main():
             for size in sizes:
                 rows = datagen.rows(shape, size)
                 first = min((r[0] for r in rows), key=str.lower)
-                files[shape, size] = (datagen.data_file(rows), first)
+                files[shape, size] = (datagen.data_file(rows), first, find_text(rows))
         passes = [False, True] if args.screen_reader else [False]
         for reader in passes:
             if reader:

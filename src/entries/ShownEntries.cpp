@@ -1,6 +1,7 @@
 #include "entries/ShownEntries.h"
 
 #include <algorithm>
+#include <thread>
 #include <utility>
 
 #include "entries/EntryHistory.h"
@@ -42,15 +43,40 @@ int ShownEntries::WidestText(int nSubItem) const {
     return m_widths.Widest(static_cast<EntryColumn>(nSubItem));
 }
 
-std::vector<int> ShownEntries::EntriesFound(const EntryFind& find, bool narrowing) const {
+namespace {
+
+// Below this many entries to look through, a second thread costs more
+// than it saves.
+constexpr std::size_t kEntriesForTwoThreads = 20000;
+
+// The indexes among candidates (all entries when null) from begin to end
+// whose entry the find holds.
+std::vector<int> Found(const EntryList& entries, const EntryFind& find,
+                       const std::vector<int>* candidates, std::size_t begin, std::size_t end) {
     std::vector<int> found;
-    if (narrowing) {
-        for (int index : m_rows)
-            if (find.Matches(m_entries.At(index))) found.push_back(index);
-        return found;
+    for (std::size_t i = begin; i < end; ++i) {
+        const int index = candidates != nullptr ? (*candidates)[i] : static_cast<int>(i);
+        if (find.Matches(entries.At(index))) found.push_back(index);
     }
-    for (int index = 0; index < m_entries.Count(); ++index)
-        if (find.Matches(m_entries.At(index))) found.push_back(index);
+    return found;
+}
+
+}  // namespace
+
+// A long list is looked through in two halves at once, each with a find of
+// its own; the list is only read meanwhile.
+std::vector<int> ShownEntries::EntriesFound(const EntryFind& find, bool narrowing) const {
+    const std::vector<int>* candidates = narrowing ? &m_rows : nullptr;
+    const std::size_t count =
+        narrowing ? m_rows.size() : static_cast<std::size_t>(m_entries.Count());
+    if (count < kEntriesForTwoThreads) return Found(m_entries, find, candidates, 0, count);
+    const std::size_t half = count / 2;
+    std::vector<int> second;
+    const EntryFind secondFind = find;
+    std::thread worker([&] { second = Found(m_entries, secondFind, candidates, half, count); });
+    std::vector<int> found = Found(m_entries, find, candidates, 0, half);
+    worker.join();
+    found.insert(found.end(), second.begin(), second.end());
     return found;
 }
 

@@ -1,29 +1,34 @@
 #include "EntryListView.h"
 
+#include <gdk/gdkkeysyms.h>
 #include <gtk/gtk.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "AccessibleName.h"
 #include "Text.h"
 
 class EntryListModel : public wxDataViewVirtualListModel {
 public:
-    explicit EntryListModel(CListCtrl*& list) : wxDataViewVirtualListModel(0), m_list(list) {}
+    EntryListModel(const EntryListView& view, CListCtrl*& list)
+        : wxDataViewVirtualListModel(0), m_view(view), m_list(list) {}
 
     unsigned int GetColumnCount() const override {
         return m_list != nullptr ? static_cast<unsigned>(m_list->GetColumnCount()) : 0;
     }
     wxString GetColumnType(unsigned int) const override { return "string"; }
     void GetValueByRow(wxVariant& variant, unsigned int row, unsigned int col) const override {
-        variant = m_list != nullptr ? FromCore(DisplayText(m_list->ItemText(static_cast<int>(row),
-                                                                            static_cast<int>(col)),
-                                                           kCellDisplayChars))
-                                    : wxString();
+        const int listRow = m_view.ListRowOf(static_cast<int>(row));
+        variant = m_list != nullptr && listRow >= 0
+                      ? FromCore(DisplayText(m_list->ItemText(listRow, static_cast<int>(col)),
+                                             kCellDisplayChars))
+                      : wxString();
     }
     bool SetValueByRow(const wxVariant&, unsigned int, unsigned int) override { return false; }
 
 private:
+    const EntryListView& m_view;
     CListCtrl*& m_list;
 };
 
@@ -31,11 +36,14 @@ namespace {
 
 GtkTreeView* TreeViewOf(EntryListView* view) { return GTK_TREE_VIEW(view->GtkGetTreeView()); }
 
+// Rows the wheel moves the page by for one notch.
+constexpr double kRowsPerNotch = 3.0;
+
 }  // namespace
 
 EntryListView::EntryListView(wxWindow* parent)
     : wxDataViewCtrl(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxDV_SINGLE) {
-    m_model = new EntryListModel(m_list);
+    m_model = new EntryListModel(*this, m_list);
     AssociateModel(m_model);
     m_model->DecRef();
 
@@ -45,6 +53,8 @@ EntryListView::EntryListView(wxWindow* parent)
     NameAccessibleWhenAsked(tree, "Entries");
     g_signal_connect(tree, "button-release-event", G_CALLBACK(&EntryListView::OnGtkButtonRelease),
                      this);
+    g_signal_connect(tree, "key-press-event", G_CALLBACK(&EntryListView::OnGtkKeyPress), this);
+    g_signal_connect(tree, "scroll-event", G_CALLBACK(&EntryListView::OnGtkScroll), this);
     g_signal_connect(tree, "size-allocate", G_CALLBACK(&EntryListView::OnGtkSizeAllocate), this);
     // GTK puts its cursor on the first row, and selects it, when the view
     // takes the focus without one: that is no choice of the user's.
@@ -52,11 +62,32 @@ EntryListView::EntryListView(wxWindow* parent)
     g_signal_connect_after(tree, "grab-focus", G_CALLBACK(&EntryListView::OnGtkGrabEnd), this);
     g_signal_connect(tree, "focus-in-event", G_CALLBACK(&EntryListView::OnGtkFocusStart), this);
     g_signal_connect_after(tree, "focus-in-event", G_CALLBACK(&EntryListView::OnGtkFocusEnd), this);
+    g_signal_connect(gtk_scrollable_get_vadjustment(GTK_SCROLLABLE(tree)), "value-changed",
+                     G_CALLBACK(&EntryListView::OnTreeScrolled), this);
+
+    // The scrolled window's vertical scroll bar moves the page over the
+    // whole list; the tree view itself holds no more than fits, and never
+    // scrolls.
+    if (GTK_IS_SCROLLED_WINDOW(GetHandle())) {
+        GtkScrolledWindow* scrolled = GTK_SCROLLED_WINDOW(GetHandle());
+        gtk_scrolled_window_set_policy(scrolled, GTK_POLICY_AUTOMATIC, GTK_POLICY_ALWAYS);
+        m_pageAdjustment = GTK_ADJUSTMENT(g_object_ref_sink(gtk_adjustment_new(0, 0, 0, 1, 1, 0)));
+        gtk_range_set_adjustment(GTK_RANGE(gtk_scrolled_window_get_vscrollbar(scrolled)),
+                                 m_pageAdjustment);
+        g_signal_connect(m_pageAdjustment, "value-changed",
+                         G_CALLBACK(&EntryListView::OnPageScrolled), this);
+    }
 }
 
 EntryListView::~EntryListView() {
     Detach();
     g_signal_handlers_disconnect_by_data(GtkGetTreeView(), this);
+    g_signal_handlers_disconnect_by_data(
+        gtk_scrollable_get_vadjustment(GTK_SCROLLABLE(GtkGetTreeView())), this);
+    if (m_pageAdjustment != nullptr) {
+        g_signal_handlers_disconnect_by_data(m_pageAdjustment, this);
+        g_object_unref(m_pageAdjustment);
+    }
 }
 
 void EntryListView::Attach(CListCtrl& list) {
@@ -65,7 +96,9 @@ void EntryListView::Attach(CListCtrl& list) {
     m_list->SetObserver(this);
     m_columnsStale = true;
     ApplyColumns();
-    ResetRows();
+    m_page.ScrollTo(0, CoreCount());
+    m_shownSelection = -1;
+    SyncPage();
     ShowCoreSelection();
 }
 
@@ -75,74 +108,89 @@ void EntryListView::Detach() {
     m_list = nullptr;
 }
 
-void EntryListView::ResetRows() {
-    ++m_settingSelection;
-    m_model->Reset(m_list != nullptr ? static_cast<unsigned>(m_list->GetItemCount()) : 0);
-    --m_settingSelection;
+int EntryListView::CoreCount() const { return m_list != nullptr ? m_list->GetItemCount() : 0; }
+
+int EntryListView::ListRowOf(int viewRow) const {
+    if (viewRow < 0 || static_cast<unsigned>(viewRow) >= m_model->GetCount()) return -1;
+    const int row = m_page.ListRow(viewRow);
+    return row < CoreCount() ? row : -1;
+}
+
+// The tree view's rows become the page's: rows are added or taken at the
+// end only, and every row kept is read again, so GTK hears of no more than
+// a screenful of rows whatever changed in the list.
+void EntryListView::SyncPage() {
     m_rowsStale = false;
+    const unsigned wanted = static_cast<unsigned>(m_page.Rows(CoreCount()));
+    ++m_settingSelection;
+    unsigned held = m_model->GetCount();
+    const unsigned kept = std::min(held, wanted);
+    while (held > wanted) m_model->RowDeleted(--held);
+    for (unsigned row = 0; row < kept; ++row) m_model->RowChanged(row);
+    while (held < wanted) {
+        m_model->RowAppended();
+        ++held;
+    }
+    --m_settingSelection;
+    UpdateScrollBar();
+    ShowHighlight();
+}
+
+void EntryListView::ScrollPageTo(int first) {
+    if (m_page.ScrollTo(first, CoreCount())) SyncPage();
+}
+
+void EntryListView::UpdateScrollBar() {
+    if (m_pageAdjustment == nullptr) return;
+    ++m_settingSelection;
+    const double page = m_page.Capacity();
+    gtk_adjustment_configure(m_pageAdjustment, m_page.First(), 0, std::max<double>(CoreCount(), 0),
+                             1, std::max(1.0, page - 1), page);
+    --m_settingSelection;
 }
 
 // While the list is not redrawn, or once its rows are stale anyway, a
-// change only marks the rows for one full reread when redrawing resumes.
+// change only marks the rows for one reread when redrawing resumes.
 bool EntryListView::ShowRowChangeNow() {
     if (m_list->IsRedrawOn() && !m_rowsStale) return true;
     m_rowsStale = true;
     return false;
 }
 
+// A new top row comes into view when the page was at the top; a page
+// scrolled elsewhere keeps showing the rows the user put there.
 void EntryListView::OnRowInserted(int row) {
-    if (!ShowRowChangeNow()) return;
-    GtkTreeView* tree = TreeViewOf(this);
-    GtkAdjustment* scroll = gtk_scrollable_get_vadjustment(GTK_SCROLLABLE(tree));
-    const bool atTop = scroll == nullptr || gtk_adjustment_get_value(scroll) <= 0.0;
-    ++m_settingSelection;
-    m_model->RowInserted(static_cast<unsigned>(row));
-    --m_settingSelection;
-    // A new top row comes into view when the view was at the top; a view
-    // scrolled elsewhere stays where the user put it.
-    // GTK keeps its old top row in place once it lays the rows out again,
-    // so the view is told which row to show first instead.
-    if (row == 0 && atTop) {
-        GtkTreePath* top = gtk_tree_path_new_first();
-        gtk_tree_view_scroll_to_cell(tree, top, nullptr, TRUE, 0.0F, 0.0F);
-        gtk_tree_path_free(top);
-    }
+    m_page.RowInserted(row, CoreCount());
+    if (ShowRowChangeNow()) SyncPage();
 }
 
 void EntryListView::OnRowDeleted(int row) {
-    if (!ShowRowChangeNow()) return;
-    ++m_settingSelection;
-    m_model->RowDeleted(static_cast<unsigned>(row));
-    --m_settingSelection;
+    m_page.RowDeleted(row, CoreCount());
+    if (ShowRowChangeNow()) SyncPage();
 }
 
 void EntryListView::OnRowChanged(int row) {
     if (!ShowRowChangeNow()) return;
-    m_model->RowChanged(static_cast<unsigned>(row));
+    const int pageRow = m_page.PageRow(row, CoreCount());
+    if (pageRow >= 0) m_model->RowChanged(static_cast<unsigned>(pageRow));
 }
 
-// GTK moves its rows along, so nothing is read again but the rows on
-// screen, and screen readers hear of a reorder rather than of a new table.
-void EntryListView::OnRowsReordered(const std::vector<int>& order) {
+// The page stays where it is and shows what its rows hold now; the
+// highlight stays on its position, as the core's selection does.
+void EntryListView::OnRowsReordered(const std::vector<int>&) {
     if (!ShowRowChangeNow()) return;
-    if (order.size() != m_model->GetCount() || order.empty()) return;
-    GtkTreeModel* model = gtk_tree_view_get_model(TreeViewOf(this));
-    if (model == nullptr) return;
-    ++m_settingSelection;
-    GtkTreePath* root = gtk_tree_path_new();
-    gtk_tree_model_rows_reordered(model, root, nullptr, const_cast<int*>(order.data()));
-    gtk_tree_path_free(root);
-    --m_settingSelection;
-    // The highlight stays on its position, as the core's selection does.
-    ShowCoreSelection();
+    SyncPage();
     Refresh();
 }
 
-// Another set of rows (a find typed or emptied): they are read again as
-// they come on screen, and the highlight follows the core's selection.
+// Another set of rows (a find typed or emptied): the page goes back to the
+// top, or to the selected row.
 void EntryListView::OnRowsReset() {
-    if (m_list == nullptr || !ShowRowChangeNow()) return;
-    ResetRows();
+    if (m_list == nullptr) return;
+    m_page.ScrollTo(0, CoreCount());
+    m_shownSelection = -1;
+    if (!ShowRowChangeNow()) return;
+    SyncPage();
     ShowCoreSelection();
 }
 
@@ -161,7 +209,8 @@ void EntryListView::OnRedrawChanged(bool redraw) {
     if (!redraw) return;
     if (m_columnsStale) ApplyColumns();
     if (m_rowsStale) {
-        ResetRows();
+        m_page.ScrollTo(m_page.First(), CoreCount());
+        SyncPage();
         ShowCoreSelection();
     }
 }
@@ -211,30 +260,104 @@ void EntryListView::ConnectColumn(int index) {
 int EntryListView::HighlightedRow() const {
     const wxDataViewItem item = GetSelection();
     if (!item.IsOk()) return -1;
-    const unsigned row = m_model->GetRow(item);
-    return row < m_model->GetCount() ? static_cast<int>(row) : -1;
+    return ListRowOf(static_cast<int>(m_model->GetRow(item)));
+}
+
+// The highlight is on the core's selected row when the page holds it, and
+// on no row otherwise.
+void EntryListView::ShowHighlight() {
+    if (m_list == nullptr || m_rowsStale) return;
+    const int wanted = m_list->GetSelectedRow();
+    const int pageRow = m_page.PageRow(wanted, CoreCount());
+    if (HighlightedRow() == (pageRow >= 0 ? wanted : -1)) return;
+    ++m_settingSelection;
+    if (pageRow >= 0)
+        Select(m_model->GetItem(static_cast<unsigned>(pageRow)));
+    else
+        UnselectAll();
+    --m_settingSelection;
 }
 
 void EntryListView::ShowCoreSelection() {
     if (m_list == nullptr || m_rowsStale) return;
     const int wanted = m_list->GetSelectedRow();
-    if (HighlightedRow() == wanted) return;
-    ++m_settingSelection;
-    if (wanted >= 0 && static_cast<unsigned>(wanted) < m_model->GetCount()) {
-        const wxDataViewItem item = m_model->GetItem(static_cast<unsigned>(wanted));
-        Select(item);
-        EnsureVisible(item);
-    } else {
-        UnselectAll();
+    if (wanted != m_shownSelection) {
+        m_shownSelection = wanted;
+        if (wanted >= 0 && m_page.ShowRow(wanted, CoreCount())) SyncPage();
     }
-    --m_settingSelection;
+    ShowHighlight();
 }
 
 void EntryListView::ForwardUserSelection() {
     if (m_settingSelection > 0 || m_list == nullptr || m_rowsStale) return;
     const int row = HighlightedRow();
     if (row == m_list->GetSelectedRow()) return;
+    m_shownSelection = row;
     if (onUserSelect) onUserSelect(row);
+}
+
+// The keys that move the highlight move it over the whole list, the page
+// following: the tree view's own moves would stop at the page's edges.
+bool EntryListView::MoveByKey(unsigned key) {
+    const int count = CoreCount();
+    if (m_list == nullptr || count == 0) return false;
+    const int current = m_list->GetSelectedRow();
+    const int step = std::max(1, m_page.Capacity() - 1);
+    int target = 0;
+    switch (key) {
+        case GDK_KEY_Up:
+        case GDK_KEY_KP_Up: target = current - 1; break;
+        case GDK_KEY_Down:
+        case GDK_KEY_KP_Down: target = current < 0 ? 0 : current + 1; break;
+        case GDK_KEY_Page_Up:
+        case GDK_KEY_KP_Page_Up: target = current - step; break;
+        case GDK_KEY_Page_Down:
+        case GDK_KEY_KP_Page_Down: target = current < 0 ? step : current + step; break;
+        case GDK_KEY_Home:
+        case GDK_KEY_KP_Home: target = 0; break;
+        case GDK_KEY_End:
+        case GDK_KEY_KP_End: target = count - 1; break;
+        default: return false;
+    }
+    target = std::clamp(target, 0, count - 1);
+    if (m_page.ShowRow(target, count)) SyncPage();
+    m_shownSelection = target;
+    if (target != current && onUserSelect) onUserSelect(target);
+    // The tree view's cursor, which screen readers follow, goes there too.
+    const int pageRow = m_page.PageRow(target, count);
+    if (pageRow >= 0) {
+        ++m_settingSelection;
+        GtkTreePath* path = gtk_tree_path_new_from_indices(pageRow, -1);
+        gtk_tree_view_set_cursor(TreeViewOf(this), path, nullptr, FALSE);
+        gtk_tree_path_free(path);
+        --m_settingSelection;
+    }
+    ShowHighlight();
+    return true;
+}
+
+int EntryListView::RowHeight() const {
+    GtkTreeView* tree = GTK_TREE_VIEW(const_cast<EntryListView*>(this)->GtkGetTreeView());
+    if (m_model->GetCount() > 0) {
+        GdkRectangle cell{};
+        GtkTreePath* first = gtk_tree_path_new_first();
+        gtk_tree_view_get_background_area(tree, first, nullptr, &cell);
+        gtk_tree_path_free(first);
+        if (cell.height > 0) return cell.height;
+    }
+    // No row to measure yet: a line of text and the cell's padding.
+    return GetCharHeight() + 8;
+}
+
+// As many rows as fit wholly below the header.
+void EntryListView::FitPageToHeight() {
+    GdkRectangle visible{};
+    gtk_tree_view_get_visible_rect(TreeViewOf(this), &visible);
+    if (visible.height <= 0) return;
+    const int capacity = std::max(1, visible.height / std::max(1, RowHeight()));
+    if (capacity == m_page.Capacity()) return;
+    m_page.SetCapacity(capacity, CoreCount());
+    if (m_list != nullptr && !m_rowsStale) SyncPage();
 }
 
 void EntryListView::OnGtkHeaderClicked(void* column, void* self) {
@@ -253,6 +376,55 @@ int EntryListView::OnGtkButtonRelease(void* widget, void* event, void* self) {
     view->ForwardUserSelection();
     if (view->onBodyClick) view->onBodyClick();
     return FALSE;
+}
+
+int EntryListView::OnGtkKeyPress(void* widget, void* event, void* self) {
+    (void)widget;
+    auto* key = static_cast<GdkEventKey*>(event);
+    const unsigned held =
+        key->state & (GDK_CONTROL_MASK | GDK_MOD1_MASK | GDK_SHIFT_MASK | GDK_SUPER_MASK);
+    if (held != 0) return FALSE;
+    return static_cast<EntryListView*>(self)->MoveByKey(key->keyval) ? TRUE : FALSE;
+}
+
+int EntryListView::OnGtkScroll(void* widget, void* event, void* self) {
+    (void)widget;
+    auto* view = static_cast<EntryListView*>(self);
+    auto* scroll = static_cast<GdkEventScroll*>(event);
+    double rows = 0;
+    if (scroll->direction == GDK_SCROLL_UP) rows = -kRowsPerNotch;
+    if (scroll->direction == GDK_SCROLL_DOWN) rows = kRowsPerNotch;
+    if (scroll->direction == GDK_SCROLL_SMOOTH) {
+        view->m_wheelRows += scroll->delta_y * kRowsPerNotch;
+        rows = std::trunc(view->m_wheelRows);
+        view->m_wheelRows -= rows;
+    }
+    if (scroll->direction == GDK_SCROLL_LEFT || scroll->direction == GDK_SCROLL_RIGHT ||
+        (scroll->direction == GDK_SCROLL_SMOOTH && scroll->delta_y == 0))
+        return FALSE;  // sideways: the tree view's own scrolling
+    view->ScrollPageTo(view->m_page.First() + static_cast<int>(rows));
+    return TRUE;
+}
+
+void EntryListView::OnPageScrolled(void* adjustment, void* self) {
+    auto* view = static_cast<EntryListView*>(self);
+    if (view->m_settingSelection > 0) return;
+    const double value = gtk_adjustment_get_value(static_cast<GtkAdjustment*>(adjustment));
+    view->ScrollPageTo(static_cast<int>(std::lround(value)));
+}
+
+// GTK scrolls its view to show a row wholly, say one clicked at the bottom
+// edge: the page moves by those rows instead, and the view back to the top.
+void EntryListView::OnTreeScrolled(void* adjustment, void* self) {
+    auto* view = static_cast<EntryListView*>(self);
+    auto* scrolled = static_cast<GtkAdjustment*>(adjustment);
+    const double by = gtk_adjustment_get_value(scrolled);
+    if (by <= 0 || view->m_settingSelection > 0) return;
+    ++view->m_settingSelection;
+    gtk_adjustment_set_value(scrolled, 0);
+    --view->m_settingSelection;
+    const int rows = static_cast<int>(std::ceil(by / std::max(1, view->RowHeight())));
+    view->ScrollPageTo(view->m_page.First() + rows);
 }
 
 void EntryListView::OnGtkGrabStart(void* widget, void* self) {
@@ -284,6 +456,7 @@ void EntryListView::OnGtkSizeAllocate(void* widget, void* allocation, void* self
     (void)widget;
     auto* view = static_cast<EntryListView*>(self);
     auto* rect = static_cast<GtkAllocation*>(allocation);
+    view->FitPageToHeight();
     if (rect->width == view->m_lastWidth && rect->height == view->m_lastHeight) return;
     view->m_lastWidth = rect->width;
     view->m_lastHeight = rect->height;

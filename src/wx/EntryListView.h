@@ -1,17 +1,24 @@
-// The Entry table: a GTK tree view over the core's list, read on demand.
+// The Entry table: a GTK tree view over the core's list, read on demand, a
+// page at a time.
 //
-// It shows the core's rows, columns, widths and sort arrow, and reports
-// what the user does: a selection change, a left click in the body of the
-// list and a click on a column's header.
+// The tree view holds only the rows that fit on screen (a RowPage of the
+// core's list); its scroll bar, the wheel and the keys move the page over
+// the whole list. So no change to the list, however large (a find, a sort,
+// a million entries loaded), costs the toolkit or a screen reader more than
+// a screenful of rows. It shows the core's rows, columns, widths and sort
+// arrow, and reports what the user does: a selection change, a left click
+// in the body of the list and a click on a column's header.
 #pragma once
 
 #include <wx/dataview.h>
 
 #include <functional>
 
+#include "RowPage.h"
 #include "afx/ListCtrl.h"
 
 class EntryListModel;
+struct _GtkAdjustment;
 
 class EntryListView : public wxDataViewCtrl, private IListObserver {
 public:
@@ -22,7 +29,8 @@ public:
     void Attach(CListCtrl& list);
     void Detach();
 
-    // Makes the highlighted row the core's selected row.
+    // Makes the core's selected row the highlighted one, bringing it into
+    // view when the core selected another row since.
     void ShowCoreSelection();
 
     // The user's actions. A selection change is reported before the click
@@ -35,6 +43,9 @@ public:
     // Tells the core of a highlight change the user made, if any.
     void ForwardUserSelection();
 
+    // The core's row a row of the tree view shows, -1 for none.
+    int ListRowOf(int viewRow) const;
+
 private:
     void OnRowInserted(int row) override;
     void OnRowDeleted(int row) override;
@@ -45,24 +56,44 @@ private:
     void OnColumnsChanged() override;
     void OnRedrawChanged(bool redraw) override;
 
+    int CoreCount() const;
     bool ShowRowChangeNow();
-    void ResetRows();
+    // Brings the tree view's rows in line with the page: as many, each
+    // read again.
+    void SyncPage();
+    void ScrollPageTo(int first);
+    void ShowHighlight();
+    void UpdateScrollBar();
+    void FitPageToHeight();
+    int RowHeight() const;
+    bool MoveByKey(unsigned key);
     void ApplyColumns();
     int HighlightedRow() const;
     void ConnectColumn(int index);
 
     static void OnGtkHeaderClicked(void* column, void* self);
     static int OnGtkButtonRelease(void* widget, void* event, void* self);
+    static int OnGtkKeyPress(void* widget, void* event, void* self);
+    static int OnGtkScroll(void* widget, void* event, void* self);
     static void OnGtkSizeAllocate(void* widget, void* allocation, void* self);
     static void OnGtkGrabStart(void* widget, void* self);
     static void OnGtkGrabEnd(void* widget, void* self);
     static int OnGtkFocusStart(void* widget, void* event, void* self);
     static int OnGtkFocusEnd(void* widget, void* event, void* self);
+    static void OnPageScrolled(void* adjustment, void* self);
+    static void OnTreeScrolled(void* adjustment, void* self);
 
     CListCtrl* m_list = nullptr;
     EntryListModel* m_model = nullptr;
+    RowPage m_page;
+    // The scroll bar's position over the whole list, in rows.
+    _GtkAdjustment* m_pageAdjustment = nullptr;
+    double m_wheelRows = 0;     // a smooth wheel's part of a row not yet moved
+    int m_shownSelection = -1;  // the core's selection as last brought into view
     bool m_rowsStale = false;
     bool m_columnsStale = false;
+    // Set while the view itself moves the highlight, the page or the
+    // scroll bar, so that what it does is not taken for the user's doing.
     int m_settingSelection = 0;
     int m_lastWidth = -1;
     int m_lastHeight = -1;

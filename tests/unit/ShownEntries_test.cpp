@@ -3,6 +3,7 @@
 // and which entries a find shows.
 #include "entries/ShownEntries.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -243,6 +244,29 @@ TEST_F(FindTest, AReorderMovesTheShownRowsAsTheEntriesMoved) {
     EXPECT_EQ(Shown(), (Texts{"Crème brûlée", "Chairs", "Cake"}));
     EXPECT_EQ(viewer.heard, (Texts{"reordered 2 1 0"}));
     EXPECT_EQ(shown.EntryAt(0), 1);
+}
+
+// A long list is looked through in two halves: the rows found are those a
+// plain pass finds, in the list's order, for a first find and a narrowed one.
+TEST_F(ListCtrlTest, ALongListIsFoundWholeAndInOrder) {
+    list.InsertColumn(0, "A");
+    constexpr int kCount = 60000;
+    for (int i = 0; i < kCount; ++i)
+        entries.Insert(entries.Count(),
+                       Entry2(i % 3 == 0 ? "Red " + std::to_string(i) : "Blue " + std::to_string(i),
+                              i % 5 == 0 ? "Ready" : ""));
+    auto expectRows = [&](const std::function<bool(int)>& holds) {
+        std::vector<int> expected;
+        for (int i = 0; i < kCount; ++i)
+            if (holds(i)) expected.push_back(i);
+        ASSERT_EQ(list.GetItemCount(), static_cast<int>(expected.size()));
+        for (std::size_t row = 0; row < expected.size(); ++row)
+            ASSERT_EQ(shown.EntryAt(static_cast<int>(row)), expected[row]) << row;
+    };
+    shown.SetFind("re");  // "Red", and "Ready" in the second field
+    expectRows([](int i) { return i % 3 == 0 || i % 5 == 0; });
+    shown.SetFind("red");
+    expectRows([](int i) { return i % 3 == 0; });
 }
 
 }  // namespace
