@@ -159,12 +159,19 @@ bool EntryListView::ShowRowChangeNow() {
 
 // A new top row comes into view when the page was at the top; a page
 // scrolled elsewhere keeps showing the rows the user put there.
+// The selection moves with its row, as the core's does: that is no reason
+// to bring it into view.
 void EntryListView::OnRowInserted(int row) {
+    if (m_shownSelection >= row) ++m_shownSelection;
     m_page.RowInserted(row, CoreCount());
     if (ShowRowChangeNow()) SyncPage();
 }
 
 void EntryListView::OnRowDeleted(int row) {
+    if (m_shownSelection == row)
+        m_shownSelection = -1;
+    else if (m_shownSelection > row)
+        --m_shownSelection;
     m_page.RowDeleted(row, CoreCount());
     if (ShowRowChangeNow()) SyncPage();
 }

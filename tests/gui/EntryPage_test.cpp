@@ -184,3 +184,32 @@ TEST_F(EntryPageTest, ASortAndAFindKeepThePageAndTheSelectionTrue) {
         EXPECT_EQ(gtk_adjustment_get_upper(ScrollBarOf(*view)), kRows);
     });
 }
+
+// An Add puts the new entry on top; a page at the top shows it, though the
+// selection, which moves down with its row, then leaves the page.
+TEST_F(EntryPageTest, AnAddAtTheTopShowsTheNewEntryWhereverTheSelectionGoes) {
+    RunMainDialog([this](HostedDialog& window, CDialog& dialog) {
+        auto& core = static_cast<CMainDlg&>(dialog);
+        auto* view = WidgetOf<EntryListView>(window, IDC_LIST);
+        ASSERT_NE(view, nullptr);
+        Settle();
+        const int page = GtkRowCount(*view);
+        ClickPageRow(*view, page - 1);
+        ASSERT_EQ(core.m_list.GetSelectedRow(), page - 1);
+        Type(window, IDC_COMBO_ITEM, "Balloons");
+        Click(window, IDC_BUTTON_ADD);
+        Settle();
+        EXPECT_EQ(FirstShownItem(*view), "Balloons");
+        EXPECT_EQ(core.m_list.GetSelectedRow(), page) << "the selected entry, a row lower";
+        EXPECT_FALSE(view->GetSelection().IsOk()) << "it is off the page now";
+        // A page scrolled elsewhere keeps its rows when an entry comes in.
+        gtk_adjustment_set_value(ScrollBarOf(*view), 50);
+        Settle();
+        const CString shownBefore = FirstShownItem(*view);
+        Type(window, IDC_COMBO_ITEM, "Bunting");
+        Click(window, IDC_BUTTON_ADD);
+        Settle();
+        EXPECT_EQ(FirstShownItem(*view), shownBefore);
+        EXPECT_EQ(rows.size() + 2, static_cast<size_t>(core.m_list.GetItemCount()));
+    });
+}
