@@ -122,6 +122,9 @@ INSTANTIATE_TEST_SUITE_P(
             "ITEM=Caf\xE9\nNOTES=\x80 5 \x93ok\x94\n",
             {{"Caf\xC3\xA9", "", "", "", "", "", "", "\xE2\x82\xAC 5 \xE2\x80\x9Cok\xE2\x80\x9D"}}},
         ReaderCase{"Utf8TakenAsItIs", "ITEM=Caf\xC3\xA9\n", {{"Caf\xC3\xA9"}}},
+        ReaderCase{"Utf8AndWindows1252InOneLine",
+                   "ITEM=caf\xC3\xA9 and caf\xE9\n",
+                   {{"caf\xC3\xA9 and caf\xC3\xA9"}}},
         ReaderCase{"NulBytesKept", std::string("ITEM=a\0b\n", 9), {{std::string("a\0b", 3)}}}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
