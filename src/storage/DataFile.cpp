@@ -50,7 +50,21 @@ std::string DataFileText(const EntryList& entries) {
     return std::move(text.bytes);
 }
 
+namespace {
+
+// The Item of an ITEM line whose value is blanks only, from the bytes after
+// "ITEM=": the blanks themselves, since Add takes any Item that is not
+// empty. The carriage return of a CR LF line end is no part of it, and one
+// left inside reads as the space the writer would make of it.
+CString BlankItem(std::string_view blanks) {
+    if (blanks.ends_with('\r')) blanks.remove_suffix(1);
+    return ReplaceLineBreaks(blanks, kValueBreaks, " ");
+}
+
+}  // namespace
+
 void DataFileReader::Line(std::string_view line) {
+    const std::string_view whole = line;
     std::size_t end = line.size();
     while (end > 0 && IsTrailingSpace(line[end - 1])) --end;
     line = line.substr(0, end);
@@ -70,7 +84,11 @@ void DataFileReader::Line(std::string_view line) {
         HandOn();
         // Each ITEM line starts a fresh entry.
         m_staged = Entry();
-        FieldText(m_staged, EntryColumn::Item).assign(value);
+        CString& item = FieldText(m_staged, EntryColumn::Item);
+        if (value.empty() && equals != std::string_view::npos)
+            item = BlankItem(whole.substr(key.size() + 1));
+        else
+            item.assign(value);
         return;
     }
     for (const EntryField& field : kEntryFields) {

@@ -18,8 +18,9 @@
 inline constexpr char kDataFileName[] = "hv.dat";
 
 // Turns the file's lines, one at a time, into entries: an ITEM line starts
-// the next entry, the other keys fill it, anything else is passed over. An
-// entry whose Item is empty is none.
+// the next entry, the other keys fill it, anything else is passed over.
+// Values lose their trailing white space, except an Item of white space
+// only, which is kept as it is. An entry whose Item is empty is none.
 class DataFileReader {
 public:
     explicit DataFileReader(std::function<void(Entry)> onEntry) : m_onEntry(std::move(onEntry)) {}

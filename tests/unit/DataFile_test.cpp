@@ -107,6 +107,10 @@ INSTANTIATE_TEST_SUITE_P(
         ReaderCase{
             "LowerCaseAndSpacedKeysIgnored", "ITEM=a\nstatus=x\n STATUS=y\nSTATUS =z\n", {{"a"}}},
         ReaderCase{"EmptyItemBlockNotAdded", "ITEM=\nSTATUS=lost\n\nITEM=b\n", {{"b"}}},
+        ReaderCase{"ItemOfBlanksKept",
+                   "ITEM=   \r\nNOTES=n  \r\n\r\nITEM=\t\nCOST=5\n",
+                   {{"\t", "", "5"}, {"   ", "", "", "", "", "", "", "n"}}},
+        ReaderCase{"CarriageReturnInsideAnItemOfBlanks", "ITEM= \r \r\n", {{"   "}}},
         ReaderCase{"MissingKeyIsEmptyNotThePreviousValue",
                    "ITEM=a\nCOST=9\n\nITEM=b\n",
                    {{"b"}, {"a", "", "9"}}},
@@ -127,6 +131,51 @@ INSTANTIATE_TEST_SUITE_P(
                    {{"caf\xC3\xA9 and caf\xC3\xA9"}}},
         ReaderCase{"NulBytesKept", std::string("ITEM=a\0b\n", 9), {{std::string("a\0b", 3)}}}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+// Add and Update take any Item that is not empty, blanks only too: such an
+// entry comes back from the file with all its fields, and the next save
+// writes the same bytes.
+struct BlankItemCase {
+    const char* name;
+    CString item;
+};
+
+void PrintTo(const BlankItemCase& c, std::ostream* os) { *os << c.name; }
+
+class BlankItemTest : public DataFileTest, public ::testing::WithParamInterface<BlankItemCase> {};
+
+TEST_P(BlankItemTest, EntrySurvivesASaveAndAReload) {
+    const CString& blanks = GetParam().item;
+    Open();
+    Entry added = MakeEntry(blanks, "Rose Garden", "Ordered");
+    FieldText(added, EntryColumn::Notes) = "Deliver by ten";
+    AddEntry(added);
+    AddEntry(kCake);
+    // Update gives the top entry the same Item.
+    ClickRow(0);
+    Type(IDC_COMBO_ITEM, blanks);
+    Click(IDC_BUTTON_UPDATE);
+    Entry updated = kCake;
+    FieldText(updated, EntryColumn::Item) = blanks;
+    const std::vector<Entry> rows{updated, added};
+    ASSERT_EQ(Rows(), rows);
+    const std::string saved = SaveAndRead();
+    EXPECT_NE(saved.find("\r\nITEM=" + blanks + "\r\nSTATUS=Ordered\r\n"), std::string::npos);
+    Open();
+    EXPECT_EQ(Rows(), rows);
+    EXPECT_EQ(SaveAndRead(), saved);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."),
+                            std::filesystem::directory_iterator()),
+              1)
+        << "nothing is kept beside a file the program wrote";
+}
+
+INSTANTIATE_TEST_SUITE_P(Items, BlankItemTest,
+                         ::testing::Values(BlankItemCase{"Spaces", "   "},
+                                           BlankItemCase{"OneSpace", " "},
+                                           BlankItemCase{"Tab", "\t"},
+                                           BlankItemCase{"MixedBlanks", " \t\v\f "}),
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(DataFileTest, TenMegabyteLineLoadsWhole) {
     const std::string longValue(std::size_t{10} * 1024 * 1024, 'v');
