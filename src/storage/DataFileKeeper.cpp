@@ -15,7 +15,10 @@ DataFileKeeper::LoadKept DataFileKeeper::CheckLoad(const DataFileRead& read, con
         read.report.identity.exists ? read.report.identity : FileIdentity::OfPath(kDataFileName);
     m_keepOnDisk = false;
     struct stat st {};
-    if (read.TookAllIn() || lstat(kDataFileName, &st) != 0) return LoadKept::Whole;
+    // Lines the load passed over would be gone at the save like an unread
+    // part of the file.
+    const bool whole = read.TookAllIn() && read.linesPassedOver == 0;
+    if (whole || lstat(kDataFileName, &st) != 0) return LoadKept::Whole;
     *keptAs = KeepBeside(kDataFileName, stamp());
     if (!keptAs->empty()) return LoadKept::KeptBeside;
     m_keepOnDisk = true;

@@ -24,8 +24,9 @@ public:
     DataFileRead Load(const std::function<void(Entry)>& onEntry) {
         return ReadDataFile(kDataFileName, onEntry);
     }
-    // After a load: a file not taken in whole is kept beside itself, or, if
-    // it cannot be, left for good. What happened:
+    // After a load: a file not taken in whole, or one with lines the load
+    // passed over, is kept beside itself, or, if it cannot be, left for
+    // good. What happened:
     enum class LoadKept { Whole, KeptBeside, LeftUnchanged };
     LoadKept CheckLoad(const DataFileRead& read, const StampNow& stamp, std::string* keptAs);
 
