@@ -133,13 +133,14 @@ void DataFileReader::Finish() { HandOn(); }
 void DataFileReader::HandOn() {
     if (!m_inBlock) return;
     m_inBlock = false;
-    Entry entry = std::exchange(m_staged, Entry());
     // A block whose Item is empty is no entry: none of its lines had an
     // effect.
-    if (FieldText(entry, EntryColumn::Item).empty())
+    if (FieldText(m_staged, EntryColumn::Item).empty()) {
         m_passedOver += m_blockLines;
-    else
-        m_onEntry(std::move(entry));
+        m_staged = Entry();
+        return;
+    }
+    m_onEntry(std::exchange(m_staged, Entry()));
 }
 
 bool DataFileRead::TookAllIn() const {
