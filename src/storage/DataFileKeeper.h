@@ -5,7 +5,9 @@
 // happened; what the user is told is the caller's.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "entries/EntryList.h"
@@ -35,8 +37,8 @@ public:
     void RememberFileOnDisk();
 
     // Replaces hv.dat with the entries, once they are written whole. A file
-    // another program changed since the load is kept beside it first
-    // (keptChanged names it).
+    // another program replaced or changed since the load, in its identity
+    // or in its bytes, is kept beside it first (keptChanged names it).
     struct Saved {
         bool saved = false;
         std::string keptChanged;
@@ -51,7 +53,12 @@ public:
     void ReleaseFolder() { m_lock.Release(); }
 
 private:
+    bool IsAsLoaded(const FileIdentity& now) const;
+
+    // The file the load read or the last save wrote, and the digest of its
+    // bytes when they are known (not when it could not be read).
     FileIdentity m_loaded;
+    std::optional<std::uint64_t> m_loadedDigest;
     bool m_keepOnDisk = false;
     FolderLock m_lock;
 };
