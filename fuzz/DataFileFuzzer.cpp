@@ -30,7 +30,7 @@ std::string ReadFile(const std::string& path) {
 
 void WriteFile(const char* path, const std::uint8_t* data, std::size_t size) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(data), static_cast<std::size_t>(size));
+    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     Check(out.good(), "hv.dat could not be written");
 }
 
