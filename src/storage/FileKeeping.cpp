@@ -42,7 +42,6 @@ constexpr std::uint64_t kPrime1 = 0x9E3779B185EBCA87ULL;
 constexpr std::uint64_t kPrime2 = 0xC2B2AE3D27D4EB4FULL;
 constexpr std::uint64_t kPrime3 = 0x165667B19E3779F9ULL;
 constexpr std::uint64_t kPrime4 = 0x85EBCA77C2B2AE63ULL;
-constexpr std::uint64_t kPrime5 = 0x27D4EB2F165667C5ULL;
 
 std::uint64_t WordAt(const char* bytes) {
     std::uint64_t word = 0;
@@ -86,15 +85,13 @@ std::uint64_t ContentDigest::Value() const {
     std::uint64_t digest = std::rotl(m_lanes[0], 1) + std::rotl(m_lanes[1], 7) +
                            std::rotl(m_lanes[2], 12) + std::rotl(m_lanes[3], 18);
     digest += m_length;
-    // The bytes after the last whole stripe: whole words, then single bytes.
-    std::size_t at = 0;
-    for (; at + sizeof(std::uint64_t) <= m_pendingSize; at += sizeof(std::uint64_t)) {
-        digest ^= Mix(0, WordAt(m_pending.data() + at));
+    // The bytes after the last whole stripe, a word at a time; the last
+    // word is filled up with zeros, which the length tells from bytes.
+    std::array<char, kStripe> rest{};
+    std::memcpy(rest.data(), m_pending.data(), m_pendingSize);
+    for (std::size_t at = 0; at < m_pendingSize; at += sizeof(std::uint64_t)) {
+        digest ^= Mix(0, WordAt(rest.data() + at));
         digest = std::rotl(digest, 27) * kPrime1 + kPrime4;
-    }
-    for (; at < m_pendingSize; ++at) {
-        digest ^= static_cast<unsigned char>(m_pending[at]) * kPrime5;
-        digest = std::rotl(digest, 11) * kPrime1;
     }
     // Every bit of the result depends on every bit of the state.
     digest ^= digest >> 33;

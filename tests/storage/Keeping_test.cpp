@@ -295,7 +295,7 @@ TEST_P(RewrittenInPlaceTest, ChangedBytesAreKeptBeforeTheSaveReplacesThem) {
 }
 
 // kTwoEntryFile is 309 bytes: nine stripes of four words, two more words
-// and five bytes.
+// and a last one of five bytes.
 INSTANTIATE_TEST_SUITE_P(
     Changes, RewrittenInPlaceTest,
     ::testing::Values(InPlaceCase{"FirstByte", 0}, InPlaceCase{"CostInTheFirstEntry", 51},

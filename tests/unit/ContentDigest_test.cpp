@@ -42,8 +42,8 @@ TEST(ContentDigestTest, SameBytesGiveTheSameDigestInAnyPieces) {
     }
 }
 
-// Every byte of a stripe, of the words after the last stripe and of the
-// bytes after those counts, each bit of it, and so does the length.
+// Every byte counts, each bit of it, in a stripe, in a word after the last
+// stripe and in the last word, filled up with zeros; so does the length.
 TEST(ContentDigestTest, ChangingAnyByteOrTheLengthChangesTheDigest) {
     for (const std::size_t size : {1u, 8u, 45u, 309u}) {
         const std::string bytes = Bytes(size);
