@@ -2,8 +2,9 @@
 // with no dialog: the input becomes hv.dat, is loaded into a list of
 // entries, checked and saved. What must hold for any input:
 //  - no crash, no memory error, no undefined behaviour;
-//  - a file not taken in whole is kept beside itself, byte for byte; it is
-//    never left unkept;
+//  - a file not taken in whole, or with lines the load passed over, is
+//    kept beside itself, byte for byte; it is never left unkept, and a file
+//    the save wrote is never kept;
 //  - the entries pass the checks of CheckedRows (fuzz/FuzzChecks.h);
 //  - every entry the input holds survives the save;
 //  - the save is stable: reading what was saved gives the same entries,
@@ -45,7 +46,7 @@ std::vector<Entry> LoadAndSave(const std::string& input, bool mayKeep) {
     const DataFileKeeper::LoadKept outcome = file.CheckLoad(read, Stamp, &kept);
     Check(outcome != DataFileKeeper::LoadKept::LeftUnchanged, "hv.dat could not be kept");
     if (outcome == DataFileKeeper::LoadKept::KeptBeside) {
-        Check(mayKeep, "the saved file was not read in whole");
+        Check(mayKeep, "the saved file was not read in whole, or a line of it was passed over");
         Check(ReadFile(kept) == input, "the kept file does not hold the input");
         std::filesystem::remove(kept);
     }

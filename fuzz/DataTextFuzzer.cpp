@@ -5,8 +5,8 @@
 //  - no crash, no memory error, no undefined behaviour;
 //  - the entries pass the checks of CheckedRows, and every entry the input
 //    holds is one of them;
-//  - what a save writes is taken in whole and gives the same entries, and
-//    writing those again gives the same bytes.
+//  - what a save writes is taken in whole, with no line passed over, and
+//    gives the same entries, and writing those again gives the same bytes.
 #include <cstdint>
 #include <string>
 
@@ -26,8 +26,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string saved = DataFileText(entries);
 
     EntryList again;
-    Check(ReadDataText(saved, fuzz_checks::InsertAtTop(again)).TookAllIn(),
-          "what a save writes is not taken in whole");
+    const DataFileRead reread = ReadDataText(saved, fuzz_checks::InsertAtTop(again));
+    Check(reread.TookAllIn(), "what a save writes is not taken in whole");
+    Check(reread.linesPassedOver == 0, "a line of what a save writes was passed over");
     Check(fuzz_checks::CheckedRows(again) == loaded,
           "reading the saved text gives other entries than the first read");
     Check(DataFileText(again) == saved, "writing the same entries again gives other bytes");

@@ -27,21 +27,26 @@ inline void Check(bool holds, const char* what) {
     if (!holds) Fail(what);
 }
 
+inline constexpr std::string_view kWhiteSpace = " \t\r\n\v\f";
+
 // The entries, top first; every one has an Item, and every field is valid
-// UTF-8 without a line feed or trailing white space.
+// UTF-8 without a line feed or a carriage return, and without trailing
+// white space unless it is an Item of white space only.
 inline std::vector<Entry> CheckedRows(const EntryList& entries) {
     std::vector<Entry> rows;
     rows.reserve(static_cast<std::size_t>(entries.Count()));
     for (int r = 0; r < entries.Count(); ++r) {
         const Entry& entry = entries.At(r);
+        const std::string& item = FieldText(entry, EntryColumn::Item);
+        const bool blankItem = item.find_first_not_of(kWhiteSpace) == std::string::npos;
         for (const std::string& field : entry) {
             Check(IsValidUtf8(field), "a field is not valid UTF-8");
-            Check(field.find('\n') == std::string::npos, "a field holds a line feed");
-            Check(
-                field.empty() || std::string(" \t\r\n\v\f").find(field.back()) == std::string::npos,
-                "a field ends in white space");
+            Check(field.find_first_of("\r\n") == std::string::npos, "a field holds a line break");
+            Check(field.empty() || kWhiteSpace.find(field.back()) == std::string::npos ||
+                      (&field == &item && blankItem),
+                  "a field ends in white space");
         }
-        Check(!FieldText(entry, EntryColumn::Item).empty(), "an entry has no Item");
+        Check(!item.empty(), "an entry has no Item");
         rows.push_back(entry);
     }
     return rows;
@@ -53,8 +58,9 @@ inline std::function<void(Entry)> InsertAtTop(EntryList& entries) {
 }
 
 // The entries the bytes hold, counted apart from the reader: each line
-// "ITEM=" with anything but white space after it is one. Unknown for
-// UTF-16 text.
+// "ITEM=" with anything after it but the carriage return of a CR LF line
+// end is one, white space included (an Item of blanks is an Item).
+// Unknown for UTF-16 text.
 inline std::optional<std::size_t> EntriesIn(std::string_view bytes) {
     if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) return std::nullopt;
     if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
@@ -65,7 +71,8 @@ inline std::optional<std::size_t> EntriesIn(std::string_view bytes) {
         bytes.remove_prefix(std::min(end + 1, bytes.size()));
         if (!line.starts_with("ITEM=")) continue;
         line.remove_prefix(5);
-        if (line.find_last_not_of(" \t\n\v\f\r") != std::string_view::npos) ++entries;
+        if (line.ends_with('\r')) line.remove_suffix(1);
+        if (!line.empty()) ++entries;
     }
     return entries;
 }

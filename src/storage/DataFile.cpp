@@ -50,10 +50,33 @@ std::string DataFileText(const EntryList& entries) {
     return std::move(text.bytes);
 }
 
+namespace {
+
+// The Item of an ITEM line whose value is blanks only, from the bytes after
+// "ITEM=": the blanks themselves, since Add takes any Item that is not
+// empty. The carriage return of a CR LF line end is no part of it, and one
+// left inside reads as the space the writer would make of it.
+CString BlankItem(std::string_view blanks) {
+    if (blanks.ends_with('\r')) blanks.remove_suffix(1);
+    return ReplaceLineBreaks(blanks, kValueBreaks, " ");
+}
+
+}  // namespace
+
 void DataFileReader::Line(std::string_view line) {
+    const std::string_view whole = line;
     std::size_t end = line.size();
     while (end > 0 && IsTrailingSpace(line[end - 1])) --end;
     line = line.substr(0, end);
+    // Empty lines (blanks only, too) separate the blocks, and the header
+    // stands before them: neither holds anything of an entry. The header is
+    // the program's own wherever it stands before the first entry, so a
+    // line put above it is the only one the user is told of.
+    if (line.empty()) return;
+    if (m_headerMayCome && line == data_file_detail::kHeader) {
+        m_headerMayCome = false;
+        return;
+    }
     // Lines of an older 8-bit program are decoded; a carriage return left
     // inside a line reads as the space the writer would make of it, so that
     // the first save does not change the value.
@@ -63,28 +86,60 @@ void DataFileReader::Line(std::string_view line) {
         line = decoded;
     }
     const auto equals = line.find('=');
+    if (equals == std::string_view::npos) {
+        ++m_passedOver;
+        return;
+    }
     const std::string_view key = line.substr(0, equals);
-    const std::string_view value =
-        equals == std::string_view::npos ? std::string_view() : line.substr(equals + 1);
+    const std::string_view value = line.substr(equals + 1);
     if (key == FieldOf(EntryColumn::Item).fileKey) {
         HandOn();
         // Each ITEM line starts a fresh entry.
-        m_staged = Entry();
-        FieldText(m_staged, EntryColumn::Item).assign(value);
+        m_headerMayCome = false;
+        m_inBlock = true;
+        m_blockLines = 1;
+        m_filled.reset();
+        m_filled.set(static_cast<std::size_t>(EntryColumn::Item));
+        CString& item = FieldText(m_staged, EntryColumn::Item);
+        if (value.empty())
+            item = BlankItem(whole.substr(key.size() + 1));
+        else
+            item.assign(value);
         return;
     }
     for (const EntryField& field : kEntryFields) {
-        if (key == field.fileKey) {
-            FieldText(m_staged, field.column).assign(value);
+        if (key != field.fileKey) continue;
+        const auto column = static_cast<std::size_t>(field.column);
+        if (!m_inBlock) {
+            // Before the first ITEM line there is no entry to fill.
+            ++m_passedOver;
             return;
         }
+        if (m_filled.test(column)) {
+            // The field's earlier line in this block is replaced.
+            ++m_passedOver;
+        } else {
+            m_filled.set(column);
+            ++m_blockLines;
+        }
+        FieldText(m_staged, field.column).assign(value);
+        return;
     }
+    ++m_passedOver;
 }
 
 void DataFileReader::Finish() { HandOn(); }
 
 void DataFileReader::HandOn() {
-    if (FieldText(m_staged, EntryColumn::Item).empty()) return;
+    if (!m_inBlock) return;
+    m_inBlock = false;
+    // A block whose Item is empty is no entry: none of its lines had an
+    // effect.
+    if (FieldText(m_staged, EntryColumn::Item).empty()) {
+        m_passedOver += m_blockLines;
+        m_staged = Entry();
+        return;
+    }
     m_onEntry(std::exchange(m_staged, Entry()));
 }
 
@@ -104,6 +159,7 @@ DataFileRead ReadEntries(ReadLines&& readLines, const std::function<void(Entry)>
     });
     read.opened = readLines([&reader](std::string_view line) { reader.Line(line); }, read.report);
     reader.Finish();
+    read.linesPassedOver = reader.LinesPassedOver();
     return read;
 }
 

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <array>
+#include <bitset>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -18,20 +19,33 @@
 inline constexpr char kDataFileName[] = "hv.dat";
 
 // Turns the file's lines, one at a time, into entries: an ITEM line starts
-// the next entry, the other keys fill it, anything else is passed over. An
-// entry whose Item is empty is none.
+// the next entry, the other keys fill it, anything else is passed over.
+// Values lose their trailing white space, except an Item of white space
+// only, which is kept as it is. An entry whose Item is empty is none.
 class DataFileReader {
 public:
     explicit DataFileReader(std::function<void(Entry)> onEntry) : m_onEntry(std::move(onEntry)) {}
     void Line(std::string_view line);
     // The file has ended: the last entry is handed on.
     void Finish();
+    // The lines that had no effect on any entry: a line without "=", one
+    // whose key is none of the file's (lower case, spaced, unknown), a
+    // field's line before the first ITEM line or replaced by a later one of
+    // the same block, and each line of a block whose Item is empty. Empty
+    // lines and the header are the file's own and never counted, so a file
+    // the writer wrote has none.
+    int LinesPassedOver() const { return m_passedOver; }
 
 private:
     void HandOn();
 
     Entry m_staged;
     std::function<void(Entry)> m_onEntry;
+    bool m_headerMayCome = true;              // no header and no ITEM line yet
+    bool m_inBlock = false;                   // an ITEM line has started m_staged
+    std::bitset<kEntryColumnCount> m_filled;  // the fields m_staged's lines have set
+    int m_blockLines = 0;                     // the lines that went into m_staged
+    int m_passedOver = 0;
 };
 
 // What a read found, and whether it took the whole file in.
@@ -39,6 +53,8 @@ struct DataFileRead {
     bool opened = false;
     LineReadReport report;
     int entries = 0;
+    // Lines of the file that had no effect (see DataFileReader).
+    int linesPassedOver = 0;
     bool TookAllIn() const;
 };
 

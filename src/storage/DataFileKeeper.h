@@ -5,7 +5,9 @@
 // happened; what the user is told is the caller's.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "entries/EntryList.h"
@@ -24,8 +26,9 @@ public:
     DataFileRead Load(const std::function<void(Entry)>& onEntry) {
         return ReadDataFile(kDataFileName, onEntry);
     }
-    // After a load: a file not taken in whole is kept beside itself, or, if
-    // it cannot be, left for good. What happened:
+    // After a load: a file not taken in whole, or one with lines the load
+    // passed over, is kept beside itself, or, if it cannot be, left for
+    // good. What happened:
     enum class LoadKept { Whole, KeptBeside, LeftUnchanged };
     LoadKept CheckLoad(const DataFileRead& read, const StampNow& stamp, std::string* keptAs);
 
@@ -34,8 +37,8 @@ public:
     void RememberFileOnDisk();
 
     // Replaces hv.dat with the entries, once they are written whole. A file
-    // another program changed since the load is kept beside it first
-    // (keptChanged names it).
+    // another program replaced or changed since the load, in its identity
+    // or in its bytes, is kept beside it first (keptChanged names it).
     struct Saved {
         bool saved = false;
         std::string keptChanged;
@@ -50,7 +53,12 @@ public:
     void ReleaseFolder() { m_lock.Release(); }
 
 private:
+    bool IsAsLoaded(const FileIdentity& now) const;
+
+    // The file the load read or the last save wrote, and the digest of its
+    // bytes when they are known (not when it could not be read).
     FileIdentity m_loaded;
+    std::optional<std::uint64_t> m_loadedDigest;
     bool m_keepOnDisk = false;
     FolderLock m_lock;
 };

@@ -4,9 +4,12 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "storage/SafeFile.h"
@@ -31,6 +34,93 @@ bool FileIdentity::operator==(const FileIdentity& other) const {
     if (!exists || !other.exists) return exists == other.exists;
     return device == other.device && inode == other.inode && size == other.size &&
            modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec;
+}
+
+namespace {
+
+constexpr std::uint64_t kPrime1 = 0x9E3779B185EBCA87ULL;
+constexpr std::uint64_t kPrime2 = 0xC2B2AE3D27D4EB4FULL;
+constexpr std::uint64_t kPrime3 = 0x165667B19E3779F9ULL;
+constexpr std::uint64_t kPrime4 = 0x85EBCA77C2B2AE63ULL;
+
+std::uint64_t WordAt(const char* bytes) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, bytes, sizeof word);
+    return word;
+}
+
+// One word into a lane: for a given lane each word gives another result,
+// and for a given word each lane does, so no change of one word is lost.
+std::uint64_t Mix(std::uint64_t lane, std::uint64_t word) {
+    return std::rotl(lane + word * kPrime2, 31) * kPrime1;
+}
+
+}  // namespace
+
+// Each lane starts apart from the others.
+ContentDigest::ContentDigest() : m_lanes{kPrime1 + kPrime2, kPrime2, 0, 0 - kPrime1} {}
+
+void ContentDigest::AddStripe(const char* bytes) {
+    for (std::size_t lane = 0; lane < m_lanes.size(); ++lane)
+        m_lanes[lane] = Mix(m_lanes[lane], WordAt(bytes + lane * sizeof(std::uint64_t)));
+}
+
+void ContentDigest::Add(std::string_view bytes) {
+    m_length += bytes.size();
+    if (m_pendingSize > 0) {
+        const std::size_t taken = std::min(kStripe - m_pendingSize, bytes.size());
+        std::memcpy(m_pending.data() + m_pendingSize, bytes.data(), taken);
+        m_pendingSize += taken;
+        bytes.remove_prefix(taken);
+        if (m_pendingSize < kStripe) return;
+        AddStripe(m_pending.data());
+        m_pendingSize = 0;
+    }
+    for (; bytes.size() >= kStripe; bytes.remove_prefix(kStripe)) AddStripe(bytes.data());
+    std::memcpy(m_pending.data(), bytes.data(), bytes.size());
+    m_pendingSize = bytes.size();
+}
+
+std::uint64_t ContentDigest::Value() const {
+    std::uint64_t digest = std::rotl(m_lanes[0], 1) + std::rotl(m_lanes[1], 7) +
+                           std::rotl(m_lanes[2], 12) + std::rotl(m_lanes[3], 18);
+    digest += m_length;
+    // The bytes after the last whole stripe, a word at a time; the last
+    // word is filled up with zeros, which the length tells from bytes.
+    std::array<char, kStripe> rest{};
+    std::memcpy(rest.data(), m_pending.data(), m_pendingSize);
+    for (std::size_t at = 0; at < m_pendingSize; at += sizeof(std::uint64_t)) {
+        digest ^= Mix(0, WordAt(rest.data() + at));
+        digest = std::rotl(digest, 27) * kPrime1 + kPrime4;
+    }
+    // Every bit of the result depends on every bit of the state.
+    digest ^= digest >> 33;
+    digest *= kPrime2;
+    digest ^= digest >> 29;
+    digest *= kPrime3;
+    digest ^= digest >> 32;
+    return digest;
+}
+
+std::optional<std::uint64_t> DigestOfFile(const std::string& path) {
+    // Not blocking on a pipe put in the file's place.
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return std::nullopt;
+    ContentDigest digest;
+    std::vector<char> buffer(1 << 18);
+    bool ok = true;
+    for (;;) {
+        const ssize_t n = read(fd, buffer.data(), buffer.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        digest.Add(std::string_view(buffer.data(), static_cast<std::size_t>(n)));
+    }
+    close(fd);
+    if (!ok) return std::nullopt;
+    return digest.Value();
 }
 
 std::string FileNameStamp(int year, int month, int day, int hour, int minute, int second) {

@@ -5,7 +5,11 @@
 
 #include <sys/stat.h>
 
+#include <array>
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 // Which file a name stood for: the same device, inode, size and
 // modification time mean nothing has replaced or changed it.
@@ -20,6 +24,33 @@ struct FileIdentity {
     static FileIdentity OfPath(const std::string& path);  // follows links
     bool operator==(const FileIdentity& other) const;
 };
+
+// A digest of a file's bytes, fed in pieces cut anywhere: the same bytes
+// give the same digest however they come. It tells a file rewritten in
+// place, whose size and time are as before, from the one loaded: a change
+// within one aligned 8-byte word always changes the digest, any other
+// leaves it as it was by a chance of about one in 2^64. It is no defence
+// against a file made on purpose to match. Four words are mixed at a time,
+// each into a lane of its own, so that the load barely notices it.
+class ContentDigest {
+public:
+    ContentDigest();
+    void Add(std::string_view bytes);
+    std::uint64_t Value() const;
+
+private:
+    static constexpr std::size_t kStripe = 32;
+    void AddStripe(const char* bytes);
+
+    std::array<std::uint64_t, 4> m_lanes;
+    std::array<char, kStripe> m_pending{};  // the start of a stripe that goes on in the next piece
+    std::size_t m_pendingSize = 0;
+    std::uint64_t m_length = 0;
+};
+
+// The digest of the file's bytes as they are now, through links as a load
+// reads it; none when it cannot be read.
+std::optional<std::uint64_t> DigestOfFile(const std::string& path);
 
 // "2026-12-12T14-05-03": a moment as it can stand in a file name.
 std::string FileNameStamp(int year, int month, int day, int hour, int minute, int second);

@@ -162,6 +162,7 @@ public:
 
     void Feed(std::string_view bytes) {
         m_bytes += bytes.size();
+        m_digest.Add(bytes);
         Split(m_decoder.Decode(bytes));
     }
     void Finish() {
@@ -169,10 +170,12 @@ public:
         if (!m_partial.empty()) m_onLine(m_partial);
         m_partial.clear();
     }
-    void Report(LineReadReport& report) const {
+    // read whole: every byte was fed, so the digest is the file's.
+    void Report(LineReadReport& report, bool readWhole) const {
         report.bytes = m_bytes;
         report.undecodable = m_decoder.HadUndecodable();
         report.nulOutsideValue = m_nulOutsideValue;
+        if (readWhole) report.digest = m_digest.Value();
     }
 
 private:
@@ -211,6 +214,7 @@ private:
 
     const std::function<void(std::string_view line)>& m_onLine;
     TextStreamDecoder m_decoder;
+    ContentDigest m_digest;
     std::string m_partial;  // a line that goes on in the next piece
     std::uint64_t m_bytes = 0;
     bool m_nulOutsideValue = false;
@@ -231,7 +235,7 @@ bool ReadOrCreateFileLines(const std::string& path,
     const bool ok = ReadPieces(fd, [&lines](std::string_view piece) { lines.Feed(piece); });
     close(fd);
     if (ok) lines.Finish();
-    if (report != nullptr) lines.Report(*report);
+    if (report != nullptr) lines.Report(*report, ok);
     return ok;
 }
 
@@ -240,7 +244,7 @@ void ReadTextLines(std::string_view text, const std::function<void(std::string_v
     LineSplitter lines(onLine);
     lines.Feed(text);
     lines.Finish();
-    if (report != nullptr) lines.Report(*report);
+    if (report != nullptr) lines.Report(*report, true);
 }
 
 SafeFileWriter::SafeFileWriter(const std::string& path)

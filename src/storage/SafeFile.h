@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,9 @@ struct LineReadReport {
     // A NUL byte in a line other than after the line's first "=": text
     // never holds one, a key=value line may only in its value.
     bool nulOutsideValue = false;
+    // The digest of the bytes as stored (see ContentDigest), once all were
+    // read.
+    std::optional<std::uint64_t> digest;
 };
 
 // Hands each line of the file to onLine, without its line feed, reading

@@ -13,23 +13,42 @@ constexpr std::array<char16_t, 32> kHighControls{
     0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
+// The character of one Windows-1252 byte, appended as UTF-8.
+void AppendWindows1252(std::string& out, char ch) {
+    const auto b = static_cast<unsigned char>(ch);
+    if (b >= 0x80 && b <= 0x9F)
+        AppendUtf8(out, kHighControls[b - 0x80]);
+    else
+        AppendUtf8(out, b);
+}
+
 }  // namespace
 
 std::string Windows1252ToUtf8(std::string_view text) {
     std::string out;
     out.reserve(text.size() + text.size() / 2);
-    for (const char ch : text) {
-        const auto b = static_cast<unsigned char>(ch);
-        if (b >= 0x80 && b <= 0x9F)
-            AppendUtf8(out, kHighControls[b - 0x80]);
-        else
-            AppendUtf8(out, b);
-    }
+    for (const char ch : text) AppendWindows1252(out, ch);
     return out;
 }
 
 std::string DecodeText(std::string_view text) {
-    return IsValidUtf8(text) ? std::string(text) : Windows1252ToUtf8(text);
+    if (IsValidUtf8(text)) return std::string(text);
+    // A line written partly by this program and partly by an 8-bit one
+    // keeps its UTF-8 characters as they are: only the bytes that are not
+    // UTF-8 are taken as Windows-1252, so nothing is encoded twice.
+    std::string out;
+    out.reserve(text.size() + text.size() / 2);
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t length = DecodeUtf8At(text, at).length;
+        if (length == 0) {
+            AppendWindows1252(out, text[at]);
+            ++at;
+        } else {
+            out.append(text.substr(at, length));
+            at += length;
+        }
+    }
+    return out;
 }
 
 namespace {

@@ -9,7 +9,8 @@
 // byte survives.
 std::string Windows1252ToUtf8(std::string_view text);
 
-// Valid UTF-8 as it is; anything else taken as Windows-1252.
+// Each valid UTF-8 character as it is; each byte that is not part of one
+// taken as Windows-1252.
 std::string DecodeText(std::string_view text);
 
 // Turns a file's bytes, piece by piece, into the text the loader reads: a

@@ -2,6 +2,7 @@
 // when the dialog opens, saved when its window is destroyed, and what the
 // user is told about either.
 #include <cstdio>
+#include <string>
 #include <utility>
 
 #include "afx/Platform.h"
@@ -9,6 +10,15 @@
 #include "storage/DataFile.h"
 #include "storage/FileKeeping.h"
 #include "ui/MainDlg.h"
+
+namespace {
+
+// "1 line", "3 lines".
+std::string LineCount(int lines) {
+    return std::to_string(lines) + (lines == 1 ? " line" : " lines");
+}
+
+}  // namespace
 
 std::string CMainDlg::FileNameStampNow() const {
     const CTime now = AfxPlatform().clock().Now();
@@ -73,17 +83,23 @@ void CMainDlg::LoadDataFile() {
     const DataFileRead read =
         m_dataFile.Load([this, &lines](Entry entry) { AddLoadedEntry(std::move(entry), lines); });
     std::string keptAs;
-    switch (m_dataFile.CheckLoad(
-        read, [this] { return FileNameStampNow(); }, &keptAs)) {
+    const DataFileKeeper::LoadKept kept = m_dataFile.CheckLoad(
+        read, [this] { return FileNameStampNow(); }, &keptAs);
+    // A file read whole whose lines were not all understood is told apart
+    // from one that could not be read, with the count of those lines.
+    const bool readAll = read.TookAllIn();
+    const std::string what =
+        readAll ? "Halvenor did not understand " + LineCount(read.linesPassedOver) + " of hv.dat"
+                : "Halvenor could not read all of hv.dat";
+    switch (kept) {
         case DataFileKeeper::LoadKept::Whole: break;
         case DataFileKeeper::LoadKept::KeptBeside:
-            m_pendingNotices.push_back(
-                "Halvenor could not read all of hv.dat. It was kept unchanged as " + keptAs + ".");
+            m_pendingNotices.push_back(what + ". It was kept unchanged as " + keptAs + ".");
             break;
         case DataFileKeeper::LoadKept::LeftUnchanged:
-            m_pendingNotices.emplace_back(
-                "Halvenor could not read all of hv.dat, nor keep a copy of it. It will be left "
-                "unchanged.");
+            m_pendingNotices.push_back(
+                what + (readAll ? " and could not keep a copy of it" : ", nor keep a copy of it") +
+                ". It will be left unchanged.");
             break;
     }
     FinishLoad(read.entries, std::move(lines));

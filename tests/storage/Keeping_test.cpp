@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <optional>
 
 #include "HeadlessPlatform.h"
 #include "StorageTestSupport.h"
@@ -124,6 +125,76 @@ INSTANTIATE_TEST_SUITE_P(
                                  Utf16("ITEM=Cake\r\n", true) + "\x00\xD8\x41\x00"s, 1}),
     [](const ::testing::TestParamInfo<UnreadCase>& c) { return std::string(c.param.name); });
 
+// Files read whole of which some lines had no effect, as a hand edit
+// leaves them: each is kept byte for byte, the box counts those lines, and
+// the save writes the entries the load found, which the next load
+// understands whole.
+struct HandEditedCase {
+    const char* name;
+    std::string bytes;
+    const char* passedOver;      // as the box counts them
+    std::vector<CString> items;  // of the entries the load finds, top first
+};
+
+void PrintTo(const HandEditedCase& c, std::ostream* os) { *os << c.name; }
+
+class HandEditedFileTest : public KeepingTest,
+                           public ::testing::WithParamInterface<HandEditedCase> {};
+
+TEST_P(HandEditedFileTest, IsKeptBesideAndTheBoxCountsTheLinesWithoutEffect) {
+    const std::string original = GetParam().bytes;
+    WriteBytes("hv.dat", original);
+    fake.boxes.Expect("Halvenor did not understand " + std::string(GetParam().passedOver) +
+                          " of hv.dat. It was kept unchanged as " + kBackup + ".",
+                      "Halvenor", MB_OK | MB_ICONEXCLAMATION, IDOK);
+    Open();
+    fake.boxes.VerifyAllShown();
+    std::vector<CString> items;
+    for (const Entry& row : Rows()) items.push_back(row[0]);
+    EXPECT_EQ(items, GetParam().items);
+    EXPECT_EQ(ReadBytes(kBackup), original);
+    const std::vector<Entry> rows = Rows();
+    Close();
+    EXPECT_EQ(ReadBytes(kBackup), original) << "the save changed the kept file";
+    EXPECT_EQ(Names(), (std::vector<std::string>{"hv.dat", kBackup}));
+    Open();
+    EXPECT_EQ(Rows(), rows);
+    Close();
+    EXPECT_EQ(Names(), (std::vector<std::string>{"hv.dat", kBackup}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, HandEditedFileTest,
+    ::testing::Values(
+        HandEditedCase{"LowerCaseKeys",
+                       kTwoEntryFile + "\r\nitem=Balloons\r\nstatus=Ordered\r\n",
+                       "2 lines",
+                       {"Caf\xC3\xA9", "Flowers"}},
+        HandEditedCase{
+            "LineWithoutEquals", "ITEM=Cake\nAsk for the blue ones\nCOST=5\n", "1 line", {"Cake"}},
+        HandEditedCase{"CommentAboveTheHeader",
+                       "# prices as of June\r\n" + kTwoEntryFile,
+                       "1 line",
+                       {"Caf\xC3\xA9", "Flowers"}},
+        HandEditedCase{"UnknownKey",
+                       kTwoEntryFile + "EMAIL=shop@example.com\r\n",
+                       "1 line",
+                       {"Caf\xC3\xA9", "Flowers"}},
+        HandEditedCase{"SecondNotesLine",
+                       kTwoEntryFile + "NOTES=Call first\r\n",
+                       "1 line",
+                       {"Caf\xC3\xA9", "Flowers"}},
+        HandEditedCase{"BlockWithAnEmptyItem",
+                       kTwoEntryFile + "\r\nITEM=\r\nSTATUS=Paid\r\nNOTES=Balloons\r\n",
+                       "3 lines",
+                       {"Caf\xC3\xA9", "Flowers"}},
+        HandEditedCase{"SeveralKinds",
+                       "CREATOR=HV 1.0\r\nCOST=9\r\nITEM=Cake\r\n# no nuts\r\n\r\n"
+                       "ITEM=Tea\r\nEmail=tea@example.com\r\n",
+                       "3 lines",
+                       {"Tea", "Cake"}}),
+    [](const ::testing::TestParamInfo<HandEditedCase>& c) { return std::string(c.param.name); });
+
 // Text in other encodings is read whole: every entry, nothing kept, no box.
 struct TextCase {
     const char* name;
@@ -171,6 +242,66 @@ TEST_F(KeepingTest, FileChangedOnDiskIsKeptBeforeTheSaveReplacesIt) {
     EXPECT_EQ(ReadBytes(kBackup), theirs);
     EXPECT_NE(ReadBytes("hv.dat").find("ITEM=Balloons\r\n"), std::string::npos);
 }
+
+// Another program rewrites hv.dat in place while the window is open, with
+// as many bytes as before, and puts its time back (touch -r does; so does a
+// rewrite within the same tick of a file system's coarse clock): device,
+// inode, size and time are as the load saw them, and only the bytes tell.
+struct InPlaceCase {
+    const char* name;
+    std::optional<std::size_t> flipAt;  // the byte changed; none when the same bytes are written
+};
+
+void PrintTo(const InPlaceCase& c, std::ostream* os) { *os << c.name; }
+
+class RewrittenInPlaceTest : public KeepingTest,
+                             public ::testing::WithParamInterface<InPlaceCase> {};
+
+TEST_P(RewrittenInPlaceTest, ChangedBytesAreKeptBeforeTheSaveReplacesThem) {
+    ASSERT_EQ(kTwoEntryFile.size(), 309u) << "the changed bytes are placed for this size";
+    WriteBytes("hv.dat", kTwoEntryFile);
+    Open();
+    AddEntry(MakeEntry("Balloons"));
+    std::string theirs = kTwoEntryFile;
+    if (GetParam().flipAt) theirs[*GetParam().flipAt] ^= 0x20;
+    struct stat before {};
+    ASSERT_EQ(stat("hv.dat", &before), 0);
+    const int fd = open("hv.dat", O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(pwrite(fd, theirs.data(), theirs.size(), 0), static_cast<ssize_t>(theirs.size()));
+    close(fd);
+    const struct timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(utimensat(AT_FDCWD, "hv.dat", times, 0), 0);
+    struct stat after {};
+    ASSERT_EQ(stat("hv.dat", &after), 0);
+    ASSERT_EQ(after.st_ino, before.st_ino);
+    ASSERT_EQ(after.st_size, before.st_size);
+    ASSERT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+    ASSERT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+    if (GetParam().flipAt)
+        fake.boxes.Expect(
+            "hv.dat was changed by another program while Halvenor was open. That "
+            "version was kept as " +
+                kBackup + ".",
+            "Halvenor", MB_OK | MB_ICONEXCLAMATION, IDOK);
+    Close();
+    if (GetParam().flipAt) {
+        EXPECT_EQ(ReadBytes(kBackup), theirs);
+        EXPECT_EQ(Names(), (std::vector<std::string>{"hv.dat", kBackup}));
+    } else {
+        EXPECT_EQ(Names(), std::vector<std::string>{"hv.dat"}) << "the same bytes were kept";
+    }
+    EXPECT_NE(ReadBytes("hv.dat").find("ITEM=Balloons\r\n"), std::string::npos);
+}
+
+// kTwoEntryFile is 309 bytes: nine stripes of four words, two more words
+// and a last one of five bytes.
+INSTANTIATE_TEST_SUITE_P(
+    Changes, RewrittenInPlaceTest,
+    ::testing::Values(InPlaceCase{"FirstByte", 0}, InPlaceCase{"CostInTheFirstEntry", 51},
+                      InPlaceCase{"WordAfterTheLastStripe", 290}, InPlaceCase{"LastByte", 308},
+                      InPlaceCase{"SameBytesAgain", std::nullopt}),
+    [](const ::testing::TestParamInfo<InPlaceCase>& c) { return std::string(c.param.name); });
 
 TEST_F(KeepingTest, SecondWindowOnTheSameListSaysSoAndNeitherWindowsWorkIsLost) {
     WriteBytes("hv.dat", kTwoEntryFile);
@@ -334,6 +465,27 @@ std::vector<CString> OpenAndCloseRecordingBoxes() {
     for (const halvenor_support::MessageBoxCall& box : platform.boxes.Shown())
         texts.push_back(box.text);
     return texts;
+}
+
+TEST_F(KeepingTest, HandEditedFileThatCannotBeKeptIsLeftUnchanged) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs the superuser to become another user";
+    // The folder is the superuser's: another user reads the list but can
+    // neither keep a copy beside it nor replace it.
+    ASSERT_EQ(chmod(".", 0755), 0);
+    const std::string original = kTwoEntryFile + "EMAIL=shop@example.com\r\n";
+    WriteBytes("hv.dat", original);
+    ASSERT_EQ(chmod("hv.dat", 0644), 0);
+    const int outcome = RunAsOtherUser([] {
+        const std::vector<CString> boxes = OpenAndCloseRecordingBoxes();
+        return !boxes.empty() && boxes[0] ==
+                                     "Halvenor did not understand 1 line of hv.dat and could not "
+                                     "keep a copy of it. It will be left unchanged."
+                   ? 0
+                   : 1;
+    });
+    EXPECT_EQ(outcome, 0);
+    EXPECT_EQ(ReadBytes("hv.dat"), original);
+    EXPECT_EQ(Names(), std::vector<std::string>{"hv.dat"});
 }
 
 TEST_F(KeepingTest, WriteOnlyFileIsKeptAndGroupThatCannotBeKeptFailsTheSave) {

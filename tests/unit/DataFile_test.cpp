@@ -84,15 +84,30 @@ struct ReaderCase {
     const char* name;
     std::string file;
     std::vector<Entry> rows;  // top row first
+    // The lines that had no effect, as the box counts them; none when null.
+    const char* passedOver = nullptr;
 };
 
 void PrintTo(const ReaderCase& c, std::ostream* os) { *os << c.name; }
 
 class ReaderTest : public DataFileTest, public ::testing::WithParamInterface<ReaderCase> {};
 
+// A file with lines that had no effect is kept as it was, and the box says
+// how many there were.
 TEST_P(ReaderTest, LoadsTheExpectedRows) {
+    const char* passedOver = GetParam().passedOver;
+    const std::string kept = "hv.dat.2026-12-11T14-30-05.bak";
+    if (passedOver != nullptr)
+        fake.boxes.Expect("Halvenor did not understand " + std::string(passedOver) +
+                              " of hv.dat. It was kept unchanged as " + kept + ".",
+                          "Halvenor", MB_OK | MB_ICONEXCLAMATION, IDOK);
     Load(GetParam().file);
+    fake.boxes.VerifyAllShown();
     EXPECT_EQ(Rows(), GetParam().rows);
+    EXPECT_EQ(std::filesystem::exists(kept), passedOver != nullptr);
+    if (passedOver != nullptr) {
+        EXPECT_EQ(ReadBytes(kept), GetParam().file);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -104,26 +119,95 @@ INSTANTIATE_TEST_SUITE_P(
             "EqualsInValue", "ITEM=a=b\r\nNOTES==x=\r\n", {{"a=b", "", "", "", "", "", "", "=x="}}},
         ReaderCase{
             "TrailingSpaceDroppedLeadingKept", "ITEM=  a \t \r\nCOST= 5 \r\n", {{"  a", "", " 5"}}},
-        ReaderCase{
-            "LowerCaseAndSpacedKeysIgnored", "ITEM=a\nstatus=x\n STATUS=y\nSTATUS =z\n", {{"a"}}},
-        ReaderCase{"EmptyItemBlockNotAdded", "ITEM=\nSTATUS=lost\n\nITEM=b\n", {{"b"}}},
+        ReaderCase{"LowerCaseAndSpacedKeysIgnored",
+                   "ITEM=a\nstatus=x\n STATUS=y\nSTATUS =z\n",
+                   {{"a"}},
+                   "3 lines"},
+        ReaderCase{"EmptyItemBlockNotAdded", "ITEM=\nSTATUS=lost\n\nITEM=b\n", {{"b"}}, "2 lines"},
+        ReaderCase{"ItemOfBlanksKept",
+                   "ITEM=   \r\nNOTES=n  \r\n\r\nITEM=\t\nCOST=5\n",
+                   {{"\t", "", "5"}, {"   ", "", "", "", "", "", "", "n"}}},
+        ReaderCase{"CarriageReturnInsideAnItemOfBlanks", "ITEM= \r \r\n", {{"   "}}},
         ReaderCase{"MissingKeyIsEmptyNotThePreviousValue",
                    "ITEM=a\nCOST=9\n\nITEM=b\n",
                    {{"b"}, {"a", "", "9"}}},
-        ReaderCase{"LinesBeforeTheFirstItemBelongToNoEntry", "COST=9\nITEM=a\n", {{"a"}}},
+        ReaderCase{"LinesBeforeTheFirstItemBelongToNoEntry", "COST=9\nITEM=a\n", {{"a"}}, "1 line"},
         ReaderCase{"FieldsInAnyOrder",
                    "ITEM=a\nNOTES=n\nSTATUS=s\n",
                    {{"a", "s", "", "", "", "", "", "n"}}},
         ReaderCase{
             "LastLineWithoutBreak", "ITEM=a\nNOTES=end", {{"a", "", "", "", "", "", "", "end"}}},
-        ReaderCase{"LineWithoutEqualsHasNoEffect", "ITEM=a\ngarbage\nCOST\n", {{"a"}}},
+        ReaderCase{"LineWithoutEqualsHasNoEffect", "ITEM=a\ngarbage\nCOST\n", {{"a"}}, "2 lines"},
+        ReaderCase{"KeyWithoutEqualsLeavesTheEntryAlone",
+                   "ITEM=a\nCOST=5\nCOST\nITEM\nNOTES=n\n",
+                   {{"a", "", "5", "", "", "", "", "n"}},
+                   "2 lines"},
+        ReaderCase{"RepeatedFieldKeepsTheLastLine",
+                   "ITEM=a\nNOTES=first\nCOST=1\nNOTES=second\n",
+                   {{"a", "", "1", "", "", "", "", "second"}},
+                   "1 line"},
+        ReaderCase{"HeaderOnlyBeforeTheFirstEntry",
+                   "CREATOR=HV 1.0\r\nITEM=a\r\nCREATOR=HV 1.0\r\n",
+                   {{"a"}},
+                   "1 line"},
+        ReaderCase{"BlankLinesSeparateLikeEmptyOnes",
+                   "CREATOR=HV 1.0\r\n   \r\nITEM=a\r\n\t\r\n\r\n \nITEM=b\r\n\r\n",
+                   {{"b"}, {"a"}}},
         ReaderCase{
             "Windows1252Accents",
             "ITEM=Caf\xE9\nNOTES=\x80 5 \x93ok\x94\n",
             {{"Caf\xC3\xA9", "", "", "", "", "", "", "\xE2\x82\xAC 5 \xE2\x80\x9Cok\xE2\x80\x9D"}}},
         ReaderCase{"Utf8TakenAsItIs", "ITEM=Caf\xC3\xA9\n", {{"Caf\xC3\xA9"}}},
+        ReaderCase{"Utf8AndWindows1252InOneLine",
+                   "ITEM=caf\xC3\xA9 and caf\xE9\n",
+                   {{"caf\xC3\xA9 and caf\xC3\xA9"}}},
         ReaderCase{"NulBytesKept", std::string("ITEM=a\0b\n", 9), {{std::string("a\0b", 3)}}}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+// Add and Update take any Item that is not empty, blanks only too: such an
+// entry comes back from the file with all its fields, and the next save
+// writes the same bytes.
+struct BlankItemCase {
+    const char* name;
+    CString item;
+};
+
+void PrintTo(const BlankItemCase& c, std::ostream* os) { *os << c.name; }
+
+class BlankItemTest : public DataFileTest, public ::testing::WithParamInterface<BlankItemCase> {};
+
+TEST_P(BlankItemTest, EntrySurvivesASaveAndAReload) {
+    const CString& blanks = GetParam().item;
+    Open();
+    Entry added = MakeEntry(blanks, "Rose Garden", "Ordered");
+    FieldText(added, EntryColumn::Notes) = "Deliver by ten";
+    AddEntry(added);
+    AddEntry(kCake);
+    // Update gives the top entry the same Item.
+    ClickRow(0);
+    Type(IDC_COMBO_ITEM, blanks);
+    Click(IDC_BUTTON_UPDATE);
+    Entry updated = kCake;
+    FieldText(updated, EntryColumn::Item) = blanks;
+    const std::vector<Entry> rows{updated, added};
+    ASSERT_EQ(Rows(), rows);
+    const std::string saved = SaveAndRead();
+    EXPECT_NE(saved.find("\r\nITEM=" + blanks + "\r\nSTATUS=Ordered\r\n"), std::string::npos);
+    Open();
+    EXPECT_EQ(Rows(), rows);
+    EXPECT_EQ(SaveAndRead(), saved);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."),
+                            std::filesystem::directory_iterator()),
+              1)
+        << "nothing is kept beside a file the program wrote";
+}
+
+INSTANTIATE_TEST_SUITE_P(Items, BlankItemTest,
+                         ::testing::Values(BlankItemCase{"Spaces", "   "},
+                                           BlankItemCase{"OneSpace", " "},
+                                           BlankItemCase{"Tab", "\t"},
+                                           BlankItemCase{"MixedBlanks", " \t\v\f "}),
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(DataFileTest, TenMegabyteLineLoadsWhole) {
     const std::string longValue(std::size_t{10} * 1024 * 1024, 'v');

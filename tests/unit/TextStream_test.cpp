@@ -1,6 +1,6 @@
 // Byte-order marks and UTF-16: the decoder gives the same text whether the
-// file comes in one piece or byte by byte, and shortened display text keeps
-// whole characters.
+// file comes in one piece or byte by byte; lines of 8-bit text; and
+// shortened display text keeps whole characters.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -57,6 +57,38 @@ INSTANTIATE_TEST_SUITE_P(
         StreamCase{"Utf16LoneSurrogate", "\xFF\xFE\x3D\xD8x\0"s, "x", true},
         StreamCase{"Utf16HalfAUnitAtTheEnd", "\xFF\xFEx\0y"s, "x", true}),
     [](const ::testing::TestParamInfo<StreamCase>& c) { return std::string(c.param.name); });
+
+// A line of an 8-bit program's text: each valid UTF-8 character stays as
+// it is, and only the bytes that are not part of one are Windows-1252.
+struct DecodeTextCase {
+    const char* name;
+    std::string bytes;
+    std::string text;
+};
+
+void PrintTo(const DecodeTextCase& c, std::ostream* os) { *os << c.name; }
+
+class DecodeTextTest : public ::testing::TestWithParam<DecodeTextCase> {};
+
+TEST_P(DecodeTextTest, KeepsUtf8AndDecodesTheOtherBytes) {
+    EXPECT_EQ(DecodeText(GetParam().bytes), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, DecodeTextTest,
+    ::testing::Values(
+        DecodeTextCase{"Utf8Only", "caf\xC3\xA9", "caf\xC3\xA9"},
+        DecodeTextCase{"Windows1252Only", "caf\xE9 \x80", "caf\xC3\xA9 \xE2\x82\xAC"},
+        DecodeTextCase{"BothInOneLine", "caf\xC3\xA9 and caf\xE9", "caf\xC3\xA9 and caf\xC3\xA9"},
+        DecodeTextCase{"Windows1252BeforeFourBytes", "\x93\xF0\x9F\x8E\x82\x94",
+                       "\xE2\x80\x9C\xF0\x9F\x8E\x82\xE2\x80\x9D"},
+        // A lead byte whose sequence is cut short is a character of its own,
+        // and so is what follows it.
+        DecodeTextCase{"CutSequenceThenUtf8", "\xE2\x82\xC3\xA9", "\xC3\xA2\xE2\x80\x9A\xC3\xA9"},
+        DecodeTextCase{"CutSequenceAtTheEnd", "\xC3\xA9\xC3", "\xC3\xA9\xC3\x83"},
+        DecodeTextCase{"OverlongForm", "\xC0\xAF\xC3\xA9", "\xC3\x80\xC2\xAF\xC3\xA9"},
+        DecodeTextCase{"Surrogate", "\xED\xA0\x80", "\xC3\xAD\xC2\xA0\xE2\x82\xAC"}),
+    [](const ::testing::TestParamInfo<DecodeTextCase>& c) { return std::string(c.param.name); });
 
 TEST(DisplayTextTest, ShortensToWholeCharactersWithAnEllipsis) {
     EXPECT_EQ(DisplayText("abcde", 5), "abcde");
