@@ -1,0 +1,107 @@
+#include "storage/CsvExport.h"
+
+#include "entries/EntryFields.h"
+
+namespace {
+
+constexpr std::string_view kRowEnd = "\r\n";
+
+constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// An optional sign, then digits, with single "," or "." between groups of
+// digits: what a spreadsheet takes for a number, never for a formula.
+bool IsPlainNumber(std::string_view text) {
+    if (!text.empty() && (text.front() == '+' || text.front() == '-')) text.remove_prefix(1);
+    if (text.empty() || !IsDigit(text.front()) || !IsDigit(text.back())) return false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (IsDigit(text[i])) continue;
+        if ((text[i] != ',' && text[i] != '.') || !IsDigit(text[i + 1])) return false;
+    }
+    return true;
+}
+
+constexpr bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// guarded: the guard's quote stands before the value, so its leading
+// blanks are inner ones.
+bool NeedsQuotes(std::string_view value, bool guarded) {
+    if (value.empty()) return false;
+    if ((!guarded && IsBlank(value.front())) || IsBlank(value.back())) return true;
+    return value.find_first_of(",\"\r\n") != std::string_view::npos;
+}
+
+}  // namespace
+
+bool StartsLikeFormula(std::string_view value) {
+    // A spreadsheet may trim leading spaces before it looks at the first
+    // character.
+    const std::size_t first = value.find_first_not_of(' ');
+    if (first == std::string_view::npos) return false;
+    const std::string_view text = value.substr(first);
+    switch (text.front()) {
+        case '=':
+        case '@':
+        case '\t':
+        case '\r': return true;
+        case '+':
+        case '-': return !IsPlainNumber(text);
+        default: return false;
+    }
+}
+
+bool NeedsFormulaGuard(std::string_view value) {
+    return value.starts_with('\'') || StartsLikeFormula(value);
+}
+
+void AppendCsvField(std::string& out, std::string_view value) {
+    const bool guard = NeedsFormulaGuard(value);
+    const bool quote = NeedsQuotes(value, guard);
+    if (quote) out += '"';
+    if (guard) out += '\'';
+    if (quote) {
+        for (std::size_t from = 0;;) {
+            const std::size_t at = value.find('"', from);
+            out.append(value.substr(from, at - from));
+            if (at == std::string_view::npos) break;
+            out += "\"\"";
+            from = at + 1;
+        }
+        out += '"';
+    } else {
+        out.append(value);
+    }
+}
+
+namespace csv_detail {
+
+const std::string& CsvHead() {
+    static const std::string head = [] {
+        std::string text(kCsvByteOrderMark);
+        for (const EntryField& field : kEntryFields) {
+            if (field.column != EntryColumn::Item) text += ',';
+            AppendCsvField(text, field.title);
+        }
+        text.append(kRowEnd);
+        return text;
+    }();
+    return head;
+}
+
+void AppendRow(std::string& out, const Entry& entry) {
+    for (std::size_t column = 0; column < entry.size(); ++column) {
+        if (column != 0) out += ',';
+        AppendCsvField(out, entry[column]);
+    }
+    out.append(kRowEnd);
+}
+
+}  // namespace csv_detail
+
+std::string CsvText(const EntryList& entries) {
+    struct Text {
+        std::string bytes;
+        void Write(std::string_view text) { bytes.append(text); }
+    } text;
+    WriteCsv(entries, text);
+    return std::move(text.bytes);
+}

@@ -1,0 +1,59 @@
+// The entries as a CSV file for a spreadsheet: RFC 4180, UTF-8 with a
+// byte-order mark, a header row of the table's column titles and one row
+// per entry in the table's order (the top row first).
+//
+// A value a spreadsheet would run as a formula is written with a single
+// quote before it, and so is a value that already starts with one, so
+// that the import (storage/CsvImport.h) takes exactly that quote off again.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "entries/EntryList.h"
+
+inline constexpr std::string_view kCsvByteOrderMark = "\xEF\xBB\xBF";
+
+// True when the value would start a formula in a spreadsheet: it starts,
+// after any spaces, with "=", "@", a tab or a carriage return, or with "+"
+// or "-" without being a plain number ("-50", "+3", "-1,200.50"). A
+// telephone number such as "+44 20 7946 0958" is no plain number: a
+// spreadsheet reads it as a sum and shows an error, so it is guarded too.
+bool StartsLikeFormula(std::string_view value);
+
+// True when the value is written with the guarding quote before it.
+bool NeedsFormulaGuard(std::string_view value);
+
+// Appends the value as one field of a row: guarded when it needs it, and
+// quoted when it holds a comma, a double quote, a line break, or blanks at
+// either end, each double quote doubled.
+void AppendCsvField(std::string& out, std::string_view value);
+
+// Writes the file's bytes to sink, which has Write(text), a row at a time.
+template <class Sink>
+void WriteCsv(const EntryList& entries, Sink& sink);
+
+// The bytes of the whole file.
+std::string CsvText(const EntryList& entries);
+
+namespace csv_detail {
+// The byte-order mark and the header row.
+const std::string& CsvHead();
+// The entry's row, appended with its CR LF.
+void AppendRow(std::string& out, const Entry& entry);
+}  // namespace csv_detail
+
+template <class Sink>
+void WriteCsv(const EntryList& entries, Sink& sink) {
+    sink.Write(csv_detail::CsvHead());
+    std::string rows;
+    constexpr std::size_t kPiece = std::size_t{1} << 18;
+    for (int index = 0; index < entries.Count(); ++index) {
+        csv_detail::AppendRow(rows, entries.At(index));
+        if (rows.size() >= kPiece) {
+            sink.Write(rows);
+            rows.clear();
+        }
+    }
+    sink.Write(rows);
+}
