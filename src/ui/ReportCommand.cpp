@@ -7,14 +7,7 @@
 #include "report/TemplateText.h"
 #include "storage/SafeFile.h"
 #include "ui/MainDlg.h"
-
-namespace {
-
-constexpr const char kPageTemplateFile[] = "ReportOutside.htm";
-constexpr const char kRowTemplateFile[] = "ReportInside.htm";
-constexpr const char kReportFile[] = "report.htm";
-
-}  // namespace
+#include "ui/ReportFiles.h"
 
 void CMainDlg::OnButtonList() {
     UpdateData(TRUE);
@@ -52,15 +45,7 @@ CString CMainDlg::ReadTextFile(const CString& strFileName) {
 
 // The report is written whole or not at all: a failure leaves the old file.
 int CMainDlg::WriteTextFile(const CString& strFileName, const CString& strText) {
-    SafeFileWriter file(strFileName);
-    std::string_view rest = strText;
-    for (size_t end = rest.find('\n'); end != std::string_view::npos; end = rest.find('\n')) {
-        file.Write(rest.substr(0, end));
-        file.Write("\r\n");
-        rest.remove_prefix(end + 1);
-    }
-    file.Write(rest);
-    if (!file.Commit()) {
+    if (!WriteReportFile(strFileName, strText)) {
         MessageBox("Save to File", "Error Saving File.", MB_OK);
         return -1;
     }
