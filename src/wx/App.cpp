@@ -1,15 +1,21 @@
-// The program's entry: installs the platform services, runs the core's
-// application object and ends the dialogs when the program is asked to end.
+// The program's entry: reads the command line, runs a task that needs no
+// window before the toolkit starts, and otherwise installs the platform
+// services, runs the core's application object and ends the dialogs when
+// the program is asked to end.
 #include <glib-unix.h>
 #include <wx/app.h>
 #include <wx/log.h>
 
 #include <csignal>
+#include <cstdio>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "DialogHost.h"
 #include "Services.h"
 #include "afx/WinApp.h"
+#include "ui/CommandLine.h"
 
 namespace {
 
@@ -59,4 +65,17 @@ private:
     std::unique_ptr<Services> m_services;
 };
 
-wxIMPLEMENT_APP(HalvenorApp);
+wxIMPLEMENT_APP_NO_MAIN(HalvenorApp);
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    const CommandLine line = ParseCommandLine(args);
+    // The report, the export and the import, the help and the version need
+    // no display: they run and end before the toolkit opens one.
+    if (line.task != CommandLine::Task::Window) return RunCommandLineTask(line, stdout, stderr);
+    if (!line.folder.empty() && !EnterFolder(line.folder, stderr)) return kExitFailed;
+    // The toolkit sees the program's name only: the folder is no option of
+    // its own.
+    int toolkitArgc = argc > 0 ? 1 : 0;
+    return wxEntry(toolkitArgc, argv);
+}
