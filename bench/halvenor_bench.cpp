@@ -31,6 +31,8 @@
 #include "entries/EntryFind.h"
 #include "report/ReportPage.h"
 #include "sort/ColumnSort.h"
+#include "storage/CsvExport.h"
+#include "storage/CsvImport.h"
 #include "storage/DataFileKeeper.h"
 #include "storage/SafeFile.h"
 
@@ -140,6 +142,13 @@ bool WriteReport(const LoadedList& list) {
     return file.Commit();
 }
 
+// What the export does: the CSV written whole beside the list.
+bool WriteCsvFile(const EntryList& entries) {
+    SafeFileWriter file("export.csv");
+    WriteCsv(entries, file);
+    return file.Commit();
+}
+
 // How many entries a find shows, looked for among every entry.
 int CountFound(const EntryList& entries, const std::string& text) {
     const EntryFind find(text);
@@ -228,7 +237,8 @@ int main(int argc, char** argv) {
 
     constexpr std::array<int, 2> kSortColumns{0,
                                               4};  // Item (mostly distinct), Supplier (many ties)
-    std::vector<double> load, loadFewNames, save, report, findFirst, findLonger;
+    std::vector<double> load, loadFewNames, save, report, findFirst, findLonger, csvExport,
+        csvImport;
     std::array<std::vector<double>, 2> sortShuffled, sortReverse;
     for (int run = 0; run < runs; ++run) {
         for (std::size_t s = 0; s < kSortColumns.size(); ++s) {
@@ -250,6 +260,19 @@ int main(int argc, char** argv) {
             start = Clock::now();
             if (!WriteReport(list)) std::fprintf(stderr, "report.htm was not written\n");
             report.push_back(SecondsSince(start));
+            start = Clock::now();
+            if (!WriteCsvFile(list.entries)) std::fprintf(stderr, "export.csv was not written\n");
+            csvExport.push_back(SecondsSince(start));
+            start = Clock::now();
+            {
+                CsvRead csv = ReadCsvFile("export.csv");
+                EntryList imported;
+                CountDuplicates(imported, csv.import);
+                AddImportedEntries(imported, csv.import);
+                if (imported.Count() != list.entries.Count())
+                    std::fprintf(stderr, "export.csv did not import whole\n");
+            }
+            csvImport.push_back(SecondsSince(start));
             start = Clock::now();
             CountFound(list.entries, "c");
             findFirst.push_back(SecondsSince(start));
@@ -319,6 +342,8 @@ int main(int argc, char** argv) {
            std::max(0.0, Median(replace) - Median(replaceNoFlush)), "", -1});
     Print({"  reference: cat hv.dat > /dev/null", catTime, "", -1});
     Print({"report.htm from the example templates", Median(report), "fixed", 0.3});
+    Print({"export.csv (CSV export, written whole)", Median(csvExport), "fixed", 0.3});
+    Print({"  import of that file into an empty list", Median(csvImport), "", -1});
     Print({"find \"c\" among every entry", Median(findFirst), "fixed", 0.03});
     Print({"find \"café\" among every entry", Median(findLonger), "fixed", 0.03});
 
