@@ -141,6 +141,12 @@ void DropListBox::CreateList() {
     // The field keeps the focus; the list only shows and takes clicks.
     gtk_widget_set_can_focus(tree, FALSE);
     gtk_tree_view_set_enable_search(GTK_TREE_VIEW(tree), FALSE);
+    // Every line is one line of text: GTK then takes one line's height for
+    // all, instead of measuring each of what may be 100,000 lines while the
+    // program should be answering the user.
+    gtk_tree_view_column_set_sizing(gtk_tree_view_get_column(GTK_TREE_VIEW(tree), 0),
+                                    GTK_TREE_VIEW_COLUMN_FIXED);
+    gtk_tree_view_set_fixed_height_mode(GTK_TREE_VIEW(tree), TRUE);
     if (!m_name.empty()) NameAccessibleWhenAsked(tree, m_name.utf8_str());
     g_signal_connect(tree, "button-release-event", G_CALLBACK(&DropListBox::OnGtkListRelease),
                      this);
@@ -189,7 +195,10 @@ void DropListBox::PlaceList() {
     const int lines = std::clamp(std::min(m_combo->GetCount(), room / row), 1, kShownLines);
     const int height = lines * row + 2;
     const int y = (below >= height || below >= above) ? field.GetBottom() + 1 : field.y - height;
-    m_popup->SetSize(field.x, y, std::max(field.width, 120), height);
+    const int width = std::max(field.width, 120);
+    m_popup->SetSize(field.x, y, width, height);
+    gtk_tree_view_column_set_fixed_width(
+        gtk_tree_view_get_column(GTK_TREE_VIEW(m_view->GtkGetTreeView()), 0), width);
     m_popup->Layout();
 }
 
@@ -275,6 +284,10 @@ void DropListBox::OnEntryKey(wxKeyEvent& event) {
         case WXK_NUMPAD_PAGEDOWN: MoveHighlight(VisibleLines() - 1); return;
         case WXK_PAGEUP:
         case WXK_NUMPAD_PAGEUP: MoveHighlight(1 - VisibleLines()); return;
+        case WXK_HOME:
+        case WXK_NUMPAD_HOME: Highlight(0); return;
+        case WXK_END:
+        case WXK_NUMPAD_END: Highlight(static_cast<int>(m_model->GetCount()) - 1); return;
         case WXK_TAB: HideList(); break;
         default: break;
     }

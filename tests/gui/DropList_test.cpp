@@ -46,6 +46,8 @@ const std::vector<Pick> kPicks{
     {"typed then down", IDC_COMBO_ITEM, "b", {WXK_DOWN, WXK_RETURN}, 1, "cake"},
     {"status box", IDC_COMBO_STATUS, "", {WXK_DOWN, WXK_DOWN, WXK_RETURN}, 1, "Ordered"},
     {"escape picks nothing", IDC_COMBO_ITEM, "Ca", {WXK_DOWN, WXK_ESCAPE}, kNoPick, "Ca"},
+    {"end", IDC_COMBO_ITEM, "", {WXK_END, WXK_RETURN}, 2, "Flowers"},
+    {"home after end", IDC_COMBO_ITEM, "", {WXK_END, WXK_HOME, WXK_RETURN}, 0, "Band"},
 };
 
 class DropListPick : public WidgetTest, public ::testing::WithParamInterface<Pick> {};
