@@ -14,6 +14,7 @@ and runtime directory.
 import argparse
 import collections
 import os
+import random
 import re
 import shutil
 import signal
@@ -289,12 +290,14 @@ STEPS = [
     ("find", "a key in Find until the found rows are painted", 0.030, "ms"),
     ("find_more", "a second key until the narrower rows are painted", 0.030, "ms"),
     ("find_clear", "Escape in Find until every row is painted", 0.030, "ms"),
-    ("list", "List until its question box is painted", 0.300, "ms"),
+    ("list", "List (example templates) until its question box", 0.300, "ms"),
     ("drop", "Alt+Down until the Item drop list is painted", 0.100, "ms"),
+    ("row_after_drop", "a row click just after the drop list closed", 0.030, "ms"),
     ("close", "Escape until the program has ended", 0.300, "ms"),
     ("memory", "peak resident memory (VmHWM)", 150.0, "MB"),
 ]
 SORT_TARGET_WITH_READER = 0.150
+EXAMPLES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "examples")
 FIELDS = ["Item:", "Status:", "Cost:", "Date:", "Supplier:", "Supplier Contact:",
           "Supplier Contact Details:", "Notes:"]
 
@@ -312,10 +315,15 @@ class Run:
         self.loaded = loaded
         self.first_item = first_item  # the Item on top once sorted by Item
         self.find_text = find  # two letters: each narrows the rows found
+        self.added = []  # the Items the Add step added
+        self.rng = random.Random()
         self.timeout = bench.args.timeout
         self.workdir = tempfile.mkdtemp(prefix="halvenor-window-bench-")
         with open(os.path.join(self.workdir, "hv.dat"), "wb") as f:
             f.write(data)
+        # List makes a real page: the example templates, as a user starts.
+        for name in ("ReportOutside.htm", "ReportInside.htm"):
+            shutil.copy(os.path.join(EXAMPLES, name), self.workdir)
         bindir = os.path.join(self.workdir, ".bin")
         os.makedirs(bindir)
         fake = os.path.join(bindir, "xdg-open")
@@ -352,8 +360,11 @@ class Run:
         while True:
             image = self.x.grab(rect)
             now = time.monotonic()
+            # The check goes through the program's accessibility side, which
+            # answers only once the program is idle again: the user's wait
+            # ends then, not when the pixels first changed.
             if seen(image) and (confirm is None or confirm()):
-                return now - sent
+                return time.monotonic() - sent
             if now > end:
                 raise Timeout(what)
             self.alive()
@@ -473,7 +484,7 @@ class Run:
         rows = self.rows_rect()
         self.x.move(*center(header))
         time.sleep(0.3)  # the header's hover look settles untimed
-        first = self.first_item
+        first = min([self.first_item] + self.added, key=str.lower)
         self.loaded_top = self.top_rows()
         before = self.x.grab(rows)
         sent = self.x.click()
@@ -562,7 +573,7 @@ class Run:
         self.count = wait("the count beside Find:", lambda: self.count_label(box), self.timeout)
         self.focus(box, "Find:")
         time.sleep(0.2)
-        total = format(self.loaded + 1, ",")
+        total = format(self.loaded + len(self.added), ",")
         self.find_total = total
         return self.find_keys((self.find_text[0],), "rows found by " + self.find_text[:1],
                               lambda text: text.endswith(" of " + total))
@@ -575,12 +586,17 @@ class Run:
                               lambda text: text.endswith(" of " + self.find_total) and
                               text != before)
 
+    def row_after_drop(self):
+        """A row click right after the drop list closed: a list that keeps
+        the program busy once painted shows here."""
+        return self.row_click(settle=False)
+
     def find_clear(self):
         if not hasattr(self, "find_total"):
             return None
         return self.find_keys(("Escape",), "every row again", lambda text: text == "")
 
-    def row_click(self):
+    def row_click(self, settle=True):
         t, table = self.t, self.table
 
         def cells(r):
@@ -593,10 +609,11 @@ class Run:
         item = self.fields["Item:"]
         editors = union([t.rect(self.fields[n]) for n in FIELDS])
         # A first click, untimed, takes the focus to the table and loads row 0.
-        self.x.move(*center(t.rect(table.getAccessibleAt(0, 0))))
-        self.x.click()
-        wait("row 0 in the fields", lambda: t.text(item) == first[0], self.timeout)
-        time.sleep(0.3)
+        if settle:
+            self.x.move(*center(t.rect(table.getAccessibleAt(0, 0))))
+            self.x.click()
+            wait("row 0 in the fields", lambda: t.text(item) == first[0], self.timeout)
+            time.sleep(0.3)
         self.x.move(*center(t.rect(table.getAccessibleAt(target, 0))))
         time.sleep(0.1)
         before = self.x.grab(editors)
@@ -609,6 +626,7 @@ class Run:
         item = self.fields["Item:"]
         count = self.fields["Items:"]
         text = "Bench added %d" % os.getpid()
+        self.added.append(text)
         for attempt in range(3):
             self.focus(item, "Item:")
             self.x.keys("Control_L", "a")
@@ -732,12 +750,20 @@ class Run:
     def measure(self):
         """All steps in order; a step that times out ends the run."""
         result = {}
-        order = [("start", self.start), ("controls", self.find_controls), ("sort", self.sort),
-                 ("undo_sort", self.undo_sort), ("redo_sort", self.redo_sort),
-                 ("row", self.row_click), ("add", self.add), ("undo_add", self.undo_add),
-                 ("redo_add", self.redo_add), ("find", self.find), ("find_more", self.find_more),
-                 ("find_clear", self.find_clear), ("list", self.list_report),
-                 ("drop", self.drop_list), ("memory", self.peak_memory), ("close", self.close)]
+        # Groups of steps that need the ones before them run in a shuffled
+        # order, so that no step always follows the same other one.
+        groups = [[("sort", self.sort), ("undo_sort", self.undo_sort),
+                   ("redo_sort", self.redo_sort)],
+                  [("row", self.row_click)],
+                  [("add", self.add), ("undo_add", self.undo_add), ("redo_add", self.redo_add)],
+                  [("find", self.find), ("find_more", self.find_more),
+                   ("find_clear", self.find_clear)],
+                  [("list", self.list_report)],
+                  [("drop", self.drop_list), ("row_after_drop", self.row_after_drop)]]
+        self.rng.shuffle(groups)
+        order = [("start", self.start), ("controls", self.find_controls)]
+        order += [step for group in groups for step in group]
+        order += [("memory", self.peak_memory), ("close", self.close)]
         for name, step in order:
             try:
                 value = step()

@@ -174,9 +174,12 @@ void HostedDialog::AllowShrinking() {
     for (Binding& binding : m_bindings) {
         if (binding.kind == ControlKind::ListView)
             binding.window->SetMinSize(FromDIP(wxSize(240, 90)));
-        // Fields give up width down to a few characters; a box widened to
-        // show the program's text keeps that width.
+        // Fields give up width down to a few characters; a box that shows
+        // the program's text (a count, a total) keeps the width its layout
+        // or its text gave it, so that a figure is never cut short.
         if (m_widened.count(binding.window) != 0) continue;
+        if (auto* box = dynamic_cast<wxTextCtrl*>(binding.window); box && !box->IsEditable())
+            continue;
         if (binding.kind == ControlKind::Edit || binding.kind == ControlKind::ComboBox) {
             wxWindow* field = binding.window;
             if (auto* drop = dynamic_cast<DropListBox*>(field)) field = drop->Entry();
