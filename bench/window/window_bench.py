@@ -371,13 +371,14 @@ class Run:
             time.sleep(POLL)
 
     def changed_painting(self, rect, before, sent, what, confirm):
-        reference = [before]
+        """Once the pixels have differed from before, the step ends as soon
+        as confirm() holds: a paint in two stages, the check failing at the
+        first, must not wait for yet another change."""
+        changed = [False]
 
         def seen(image):
-            if image == reference[0]:
-                return False
-            reference[0] = image
-            return True
+            changed[0] = changed[0] or image != before
+            return changed[0]
         return self.poll_pixels(rect, seen, sent, what, confirm)
 
     def new_window(self, before, sent, what, framed_only=False):
@@ -489,8 +490,10 @@ class Run:
         before = self.x.grab(rows)
         sent = self.x.click()
 
+        # Rows are painted (the rectangle is not one flat colour: a
+        # highlighted row may cover much of it) and the first is the first.
         def sorted_on_top():
-            return non_background(self.x.grab(rows), Layout.background) >= 20 and (
+            return not is_uniform(self.x.grab(rows)) and (
                 self.table.getAccessibleAt(0, 0).name.lower() == first.lower())
         seconds = self.changed_painting(rows, before, sent, "new order", sorted_on_top)
         self.sorted_top = self.top_rows()
@@ -792,6 +795,7 @@ class Bench:
         # The display's first key event costs it about two seconds once; it
         # is spent here, not in the first timed key.
         self.screen.keys("Shift_L")
+        self.screen.keys("Control_L")
         self.tree = Tree()
 
     def learn_layout(self):
