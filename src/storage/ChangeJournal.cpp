@@ -58,7 +58,7 @@ std::uint32_t Word32At(std::string_view bytes, std::size_t at) {
 class RecordPieces {
 public:
     RecordPieces(std::string_view head, const Entry* entry, std::string_view tail) {
-        m_pieces.push_back({});  // the frame, once the rest is known
+        m_pieces.emplace_back();  // the frame, once the rest is known
         m_pieces.push_back(head);
         if (entry != nullptr) {
             for (std::size_t field = 0; field < entry->size(); ++field) {
