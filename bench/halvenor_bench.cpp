@@ -1,5 +1,6 @@
 // Times the core on a large generated list, with no dialog: the data file's
-// load and save, the header-click sort, the report and the find, and prints
+// load and save, the header-click sort, the report, the find and the
+// journal's share of each change, and prints
 // the figures beside reference programs and the targets.
 //
 //   halvenor_bench [--rows N] [--runs N] [--dir FOLDER]
@@ -31,6 +32,7 @@
 #include "entries/EntryFind.h"
 #include "report/ReportPage.h"
 #include "sort/ColumnSort.h"
+#include "storage/ChangeJournal.h"
 #include "storage/CsvExport.h"
 #include "storage/CsvImport.h"
 #include "storage/DataFileKeeper.h"
@@ -320,6 +322,38 @@ int main(int argc, char** argv) {
                 TimeProgram({"env", "LC_ALL=C", "sort", "-s", "-t\t", field, "rows.tsv"}));
         }
 
+    // The journal's share of a change, as the window pays it: the record
+    // built and written to the file (its flushes run on a thread of their
+    // own). An Add, an Update and a Remove write one entry or an index; a
+    // sort writes the order of every entry.
+    std::vector<double> journalAdd, journalUpdate, journalRemove, journalSort;
+    {
+        LoadedList list;
+        for (const Entry& row : rows) list.entries.Insert(list.entries.Count(), row);
+        ChangeJournal journal("bench.journal");
+        journal.Follow(list.entries, JournalBase{bytes.size(), 1});
+        const std::vector<int> order = OrderByColumn(list.entries, 0).order;
+        constexpr int kChanges = 1000;
+        for (int run = 0; run < runs; ++run) {
+            auto start = Clock::now();
+            for (int i = 0; i < kChanges; ++i)
+                journal.OnEntryInserted(0, rows[static_cast<std::size_t>(i)]);
+            journalAdd.push_back(SecondsSince(start) / kChanges);
+            start = Clock::now();
+            for (int i = 0; i < kChanges; ++i)
+                journal.OnEntryChanged(i, rows[0], rows[static_cast<std::size_t>(i) + 1]);
+            journalUpdate.push_back(SecondsSince(start) / kChanges);
+            start = Clock::now();
+            for (int i = 0; i < kChanges; ++i) journal.OnEntryRemoved(i, rows[0]);
+            journalRemove.push_back(SecondsSince(start) / kChanges);
+            start = Clock::now();
+            journal.OnEntriesReordered(order);
+            journalSort.push_back(SecondsSince(start));
+        }
+        journal.Stop();
+        fs::remove("bench.journal");
+    }
+
     const double catTime = Median(cat);
     std::printf("%-44s %10s\n", "", "time");
     for (std::size_t s = 0; s < kSortColumns.size(); ++s) {
@@ -346,6 +380,13 @@ int main(int argc, char** argv) {
     Print({"  import of that file into an empty list", Median(csvImport), "", -1});
     Print({"find \"c\" among every entry", Median(findFirst), "fixed", 0.03});
     Print({"find \"café\" among every entry", Median(findLonger), "fixed", 0.03});
+    Print({"journal: an Add's record", Median(journalAdd), "fixed", 0.002});
+    Print({"journal: an Update's record", Median(journalUpdate), "fixed", 0.002});
+    Print({"journal: a Remove's record", Median(journalRemove), "fixed", 0.002});
+    Print({"journal: a sort's record (every entry's place)", Median(journalSort), "fixed", 0.002});
+    std::printf("  the journal in microseconds: Add %.1f, Update %.1f, Remove %.1f, sort %.1f\n",
+                Median(journalAdd) * 1e6, Median(journalUpdate) * 1e6, Median(journalRemove) * 1e6,
+                Median(journalSort) * 1e6);
 
     fs::current_path(previous);
     std::error_code ignored;

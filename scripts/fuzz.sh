@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets of the data file with clang and its sanitizers in
 # ./build-fuzz and runs each for its share of a bounded time on the seed
-# corpus: the reader and writer in memory for two thirds, the whole load
-# and save with files for one third. Any crash or sanitizer report fails
-# the run.
+# corpus: the reader and writer in memory for half, the whole load and save
+# with files for a quarter, the journal of changes for a quarter. Any crash
+# or sanitizer report fails the run.
 #   FUZZ_SECONDS  how long to fuzz in all (default 60)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -20,8 +20,10 @@ trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/corpus"
 cd "$work"
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
-in_memory=$(( (seconds * 2 + 2) / 3 ))
-for run in "datatext $in_memory" "datafile $((seconds - in_memory))"; do
+in_memory=$(( (seconds + 1) / 2 ))
+with_files=$(( (seconds - in_memory + 1) / 2 ))
+for run in "datatext $in_memory" "datafile $with_files" \
+           "journal $((seconds - in_memory - with_files))"; do
   set -- $run
   (( $2 > 0 )) || continue
   echo "== $1: $2 s"

@@ -38,6 +38,9 @@ inline constexpr UINT WM_DESTROY = 0x0002;
 inline constexpr UINT WM_SIZE = 0x0005;
 // Sent by the host once, when the window has first been shown.
 inline constexpr UINT WM_SHOWWINDOW = 0x0018;
+// Sent by the host when the session's display is gone: the program ends
+// once the message is handled, and nothing can be shown any more.
+inline constexpr UINT WM_ENDSESSION = 0x0016;
 inline constexpr UINT WM_NOTIFY = 0x004E;
 // Sent by the host when the user asks for help (F1).
 inline constexpr UINT WM_HELP = 0x0053;

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 
+#include "storage/ChangeJournal.h"
 #include "storage/SafeFile.h"
 
 DataFileKeeper::LoadKept DataFileKeeper::CheckLoad(const DataFileRead& read, const StampNow& stamp,
@@ -29,6 +30,58 @@ DataFileKeeper::LoadKept DataFileKeeper::CheckLoad(const DataFileRead& read, con
 void DataFileKeeper::RememberFileOnDisk() {
     m_loaded = FileIdentity::OfPath(kDataFileName);
     m_loadedDigest = DigestOfFile(kDataFileName);
+    if (const std::optional<JournalBase> base = Base()) m_journal.Restart(*base);
+}
+
+std::optional<JournalBase> DataFileKeeper::Base() const {
+    if (!m_loadedDigest) return std::nullopt;
+    return JournalBase{static_cast<std::uint64_t>(m_loaded.size), *m_loadedDigest};
+}
+
+DataFileKeeper::JournalFound DataFileKeeper::TakeOverJournal(
+    EntryList& entries, const std::function<void(const Entry&)>& onEntry, const StampNow& stamp) {
+    JournalFound found;
+    // A second window on the folder neither replays nor writes the journal
+    // of the first, which is still at work.
+    if (!m_lockHeld) return found;
+    const std::optional<JournalBase> base = Base();
+    std::string bytes;
+    struct stat st {};
+    if (lstat(kJournalFileName, &st) == 0) {
+        if (!S_ISREG(st.st_mode) || !ReadOrCreateFile(kJournalFileName, bytes)) {
+            found.kind = JournalFound::Kind::LeftAlone;
+            return found;
+        }
+        const JournalContents contents = ReadJournal(bytes);
+        if (base && contents.base == base) {
+            found.changes = ApplyJournal(entries, contents.changes, onEntry);
+            // What follows the changes applied and is more than a record
+            // the crash cut short is kept before the journal goes on
+            // without it.
+            if (found.changes < contents.changes.size() || contents.notUnderstood)
+                found.keptAs = KeepBeside(kJournalFileName, stamp());
+            if (found.changes > 0 || !found.keptAs.empty())
+                found.kind = JournalFound::Kind::Replayed;
+            const std::size_t continued = found.changes > 0
+                                              ? contents.changes[found.changes - 1].end
+                                              : JournalStart(*base).size();
+            m_journal.Follow(entries, *base, continued);
+            return found;
+        }
+        // An empty file is a journal cut before its first byte: it holds
+        // nothing. Any other is kept.
+        if (!bytes.empty()) {
+            found.keptAs = KeepBeside(kJournalFileName, stamp());
+            if (found.keptAs.empty()) {
+                found.kind = JournalFound::Kind::LeftAlone;
+                return found;
+            }
+            found.kind = JournalFound::Kind::KeptBeside;
+        }
+        unlink(kJournalFileName);
+    }
+    if (base) m_journal.Follow(entries, *base);
+    return found;
 }
 
 // A rewrite in place that keeps the size and puts the time back, or that
@@ -69,6 +122,9 @@ DataFileKeeper::Saved DataFileKeeper::Save(const EntryList& entries, const Stamp
     if (result.saved) {
         m_loaded = FileIdentity::OfPath(kDataFileName);
         m_loadedDigest = writes.digest.Value();
+        // hv.dat now holds every change: the journal is removed only now,
+        // so that a crash at any moment leaves one or the other.
+        if (const std::optional<JournalBase> base = Base()) m_journal.Restart(*base);
     } else if (!result.keptChanged.empty()) {
         // Not replaced after all: the file is still there as it was.
         unlink(result.keptChanged.c_str());

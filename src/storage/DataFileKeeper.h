@@ -11,6 +11,7 @@
 #include <string>
 
 #include "entries/EntryList.h"
+#include "storage/ChangeJournal.h"
 #include "storage/DataFile.h"
 #include "storage/FileKeeping.h"
 
@@ -19,8 +20,9 @@ public:
     // The moment, as it stands in a kept file's name.
     using StampNow = std::function<std::string()>;
 
-    // Takes the folder's lock; false when another window holds it.
-    bool LockFolder() { return m_lock.Acquire("."); }
+    // Takes the folder's lock; false when another window holds it. Only
+    // the window that holds it keeps the folder's journal of changes.
+    bool LockFolder() { return m_lockHeld = m_lock.Acquire("."); }
 
     // Reads hv.dat, handing on each entry.
     DataFileRead Load(const std::function<void(Entry)>& onEntry) {
@@ -33,8 +35,38 @@ public:
     LoadKept CheckLoad(const DataFileRead& read, const StampNow& stamp, std::string* keptAs);
 
     // The file now on disk is the one loaded: the next save replaces it
-    // without keeping it aside.
+    // without keeping it aside, and the journal starts again over it.
     void RememberFileOnDisk();
+
+    // After the load is checked: a journal that a window which was not
+    // closed left beside hv.dat is replayed onto the entries when it was
+    // kept over the very bytes just loaded (onEntry hears of each entry it
+    // brings in or changes); one kept over other bytes is never applied
+    // but kept beside itself. From then on every change to the entries
+    // goes to the journal, until the folder is released. What happened:
+    struct JournalFound {
+        enum class Kind {
+            None,        // no journal, or one without a whole change
+            Replayed,    // changes of it were brought back
+            KeptBeside,  // it applies to another hv.dat: kept as keptAs
+            LeftAlone,   // it could be neither read nor kept: left as it is
+        };
+        Kind kind = Kind::None;
+        std::size_t changes = 0;  // Replayed
+        // Replayed: a part of the journal that could not be applied (not a
+        // record cut short by the crash) was kept under this name.
+        std::string keptAs;
+    };
+    JournalFound TakeOverJournal(EntryList& entries,
+                                 const std::function<void(const Entry&)>& onEntry,
+                                 const StampNow& stamp);
+    // A save failed and the list went whole to a recovery file, as the user
+    // is told: the journal goes, so that the next start does not bring its
+    // changes back over hv.dat as well.
+    void DiscardJournal() { m_journal.Discard(); }
+    // Puts what the journal holds on the disk now (the program is about to
+    // end without a save of its own).
+    void SyncJournal() { m_journal.Sync(); }
 
     // Replaces hv.dat with the entries, once they are written whole. A file
     // another program replaced or changed since the load, in its identity
@@ -50,10 +82,19 @@ public:
     static bool SaveToRecovery(const EntryList& entries, const StampNow& stamp,
                                std::string* recoveryPath);
 
-    void ReleaseFolder() { m_lock.Release(); }
+    // The window is done with the list: its journal stops, and is left
+    // only when the last save did not keep the list.
+    void ReleaseFolder() {
+        m_journal.Stop();
+        m_lock.Release();
+        m_lockHeld = false;
+    }
 
 private:
     bool IsAsLoaded(const FileIdentity& now) const;
+    // The file loaded or last saved, as the journal names it; none when
+    // its bytes are not known.
+    std::optional<JournalBase> Base() const;
 
     // The file the load read or the last save wrote, and the digest of its
     // bytes when they are known (not when it could not be read).
@@ -61,4 +102,6 @@ private:
     std::optional<std::uint64_t> m_loadedDigest;
     bool m_keepOnDisk = false;
     FolderLock m_lock;
+    bool m_lockHeld = false;
+    ChangeJournal m_journal;
 };

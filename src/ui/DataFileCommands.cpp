@@ -18,6 +18,15 @@ std::string LineCount(int lines) {
     return std::to_string(lines) + (lines == 1 ? " line" : " lines");
 }
 
+// "The 3 changes made since hv.dat was saved were brought back."
+std::string ChangesBroughtBack(std::size_t changes) {
+    if (changes == 0)
+        return "None of the changes made since hv.dat was saved could be brought back.";
+    if (changes == 1) return "The change made since hv.dat was saved was brought back.";
+    return "The " + std::to_string(changes) +
+           " changes made since hv.dat was saved were brought back.";
+}
+
 }  // namespace
 
 std::string CMainDlg::FileNameStampNow() const {
@@ -45,37 +54,61 @@ void CMainDlg::SaveDataFile() {
                 "Halvenor", MB_OK | MB_ICONEXCLAMATION);
     } else {
         MessageBox("Save to File", "Error Writing File", MB_OK);
-        SaveToRecoveryFile();
+        SaveToRecoveryFile(true);
     }
     m_dataFile.ReleaseFolder();
     m_list.SetRedraw(TRUE);
     m_list.Invalidate(TRUE);
 }
 
-void CMainDlg::SaveToRecoveryFile() {
+void CMainDlg::SaveToRecoveryFile(bool showBoxes) {
     if (CWinApp* app = AfxGetApp()) app->SetExitCode(1);
     std::string path;
     const bool kept = DataFileKeeper::SaveToRecovery(
         m_entries, [this] { return FileNameStampNow(); }, &path);
     // Standard error too: when the program ends by a signal no box is shown.
+    // A list kept nowhere else stays in the journal, for the next start.
     if (kept) {
+        m_dataFile.DiscardJournal();
         std::fprintf(stderr, "halvenor: could not save hv.dat; the list was kept in %s\n",
                      path.c_str());
-        MessageBox("Halvenor could not save hv.dat. The list was kept in " + path + ".", "Halvenor",
-                   MB_OK | MB_ICONEXCLAMATION);
+        if (showBoxes)
+            MessageBox("Halvenor could not save hv.dat. The list was kept in " + path + ".",
+                       "Halvenor", MB_OK | MB_ICONEXCLAMATION);
     } else {
         std::fprintf(stderr, "halvenor: could not save hv.dat, nor keep the list in %s\n",
                      path.empty() ? "a recovery folder" : path.c_str());
-        MessageBox("Halvenor could not save hv.dat, nor keep the list anywhere else.", "Halvenor",
-                   MB_OK | MB_ICONEXCLAMATION);
+        if (showBoxes)
+            MessageBox("Halvenor could not save hv.dat, nor keep the list anywhere else.",
+                       "Halvenor", MB_OK | MB_ICONEXCLAMATION);
     }
+}
+
+// The display is gone: no box can be shown, and the program ends as soon
+// as this returns. The journal already holds every change; it goes to the
+// disk first, then the list is saved as at any close, and what a box would
+// have said goes to standard error.
+void CMainDlg::OnDisplayLost() {
+    m_dataFile.SyncJournal();
+    const DataFileKeeper::Saved saved =
+        m_dataFile.Save(m_entries, [this] { return FileNameStampNow(); });
+    if (!saved.saved) {
+        SaveToRecoveryFile(false);
+    } else if (!saved.keptChanged.empty()) {
+        std::fprintf(stderr,
+                     "halvenor: hv.dat was changed by another program; that version was kept "
+                     "as %s\n",
+                     saved.keptChanged.c_str());
+    }
+    m_dataFile.ReleaseFolder();
 }
 
 // Each entry read goes to the top, so the file's last entry ends on top.
 // The drop lists' texts are gathered while the file loads and join the
 // lists in one step at the end; the columns are fitted once.
 void CMainDlg::LoadDataFile() {
-    if (!m_dataFile.LockFolder())
+    const bool locked = m_dataFile.LockFolder();
+    if (!locked)
         m_pendingNotices.emplace_back(
             "hv.dat is already open in another Halvenor window. Of the two, the one closed last "
             "saves hv.dat and the other's version is kept beside it.");
@@ -102,7 +135,44 @@ void CMainDlg::LoadDataFile() {
                 ". It will be left unchanged.");
             break;
     }
-    FinishLoad(read.entries, std::move(lines));
+    TakeOverJournal(lines);
+    FinishLoad(m_entries.Count(), std::move(lines));
+}
+
+// The changes a window that was not closed left in the journal come back
+// over the file they were made to, as the window had them; from now on
+// each change goes to the journal.
+void CMainDlg::TakeOverJournal(LoadedLines& lines) {
+    const DataFileKeeper::JournalFound found = m_dataFile.TakeOverJournal(
+        m_entries,
+        [&lines](const Entry& entry) {
+            lines.statuses.Add(FieldText(entry, EntryColumn::Status));
+            lines.items.Add(FieldText(entry, EntryColumn::Item));
+        },
+        [this] { return FileNameStampNow(); });
+    const std::string notClosed = "Halvenor was not closed properly last time";
+    switch (found.kind) {
+        case DataFileKeeper::JournalFound::Kind::None: break;
+        case DataFileKeeper::JournalFound::Kind::Replayed:
+            m_pendingNotices.push_back(
+                notClosed + ". " + ChangesBroughtBack(found.changes) +
+                (found.keptAs.empty() ? ""
+                                      : " What followed them could not be read and was kept as " +
+                                            found.keptAs + "."));
+            break;
+        case DataFileKeeper::JournalFound::Kind::KeptBeside:
+            m_pendingNotices.push_back(
+                notClosed +
+                ", and hv.dat was changed since. The changes made then were not applied to it; "
+                "they were kept as " +
+                found.keptAs + ".");
+            break;
+        case DataFileKeeper::JournalFound::Kind::LeftAlone:
+            m_pendingNotices.push_back(notClosed + ". Its record of the changes made then, " +
+                                       std::string(kJournalFileName) +
+                                       ", could not be read or kept, and was left as it is.");
+            break;
+    }
 }
 
 bool CMainDlg::LoadDataText(std::string_view text) {

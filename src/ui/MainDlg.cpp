@@ -29,7 +29,7 @@ void CMainDlg::DoDataExchange(CDataExchange* pDX) {
 }
 
 std::span<const MessageMapEntry<CMainDlg>> CMainDlg::MessageMap() {
-    static const std::array<MessageMapEntry<CMainDlg>, 18> map{
+    static const std::array<MessageMapEntry<CMainDlg>, 19> map{
         ON_WM_SYSCOMMAND(&CMainDlg::OnSysCommand),
         ON_BN_CLICKED(IDC_BUTTON_ADD, &CMainDlg::OnButtonAdd),
         ON_BN_CLICKED(IDC_BUTTON_HELP, &CMainDlg::OnButtonHelp),
@@ -41,6 +41,7 @@ std::span<const MessageMapEntry<CMainDlg>> CMainDlg::MessageMap() {
         ON_MESSAGE_VOID(WM_DESTROY, &CMainDlg::OnDestroy),
         ON_MESSAGE_VOID(WM_SIZE, &CMainDlg::OnSize),
         ON_MESSAGE_VOID(WM_SHOWWINDOW, &CMainDlg::OnWindowShown),
+        ON_MESSAGE_VOID(WM_ENDSESSION, &CMainDlg::OnDisplayLost),
         ON_NOTIFY(NM_CLICK, IDC_LIST, &CMainDlg::OnClickList),
         ON_BN_CLICKED(IDC_BUTTON_LIST, &CMainDlg::OnButtonList),
         ON_NOTIFY(LVN_COLUMNCLICK, IDC_LIST, &CMainDlg::OnColumnClick),

@@ -122,6 +122,7 @@ protected:
     void OnDestroy();
     void OnSize();
     void OnWindowShown();
+    void OnDisplayLost();
     void OnClickList(NMHDR* pNMHDR, LRESULT* pResult);
     void OnColumnClick(NMHDR* pNMHDR, LRESULT* pResult);
     void OnEditUndo();
@@ -144,8 +145,12 @@ private:
     // After the data file's entries are in: the drop lists, the columns,
     // the fields and the counts.
     void FinishLoad(int entries, LoadedLines lines);
-    // A list that could not be saved goes to the recovery folder.
-    void SaveToRecoveryFile();
+    // Replays the journal a window that was not closed left, and journals
+    // the changes from now on.
+    void TakeOverJournal(LoadedLines& lines);
+    // A list that could not be saved goes to the recovery folder; the
+    // boxes say so when the display is there to show them.
+    void SaveToRecoveryFile(bool showBoxes);
     std::string FileNameStampNow() const;
 
     EntryList m_entries;

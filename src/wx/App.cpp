@@ -14,8 +14,12 @@
 
 #include "DialogHost.h"
 #include "Services.h"
+#include "afx/Dialog.h"
 #include "afx/WinApp.h"
 #include "ui/CommandLine.h"
+
+// Last: Xlib's macros (None, Status, Bool) must not meet the headers above.
+#include <X11/Xlib.h>
 
 namespace {
 
@@ -23,6 +27,26 @@ namespace {
 gboolean OnTerminationSignal(gpointer) {
     if (DialogHost* host = DialogHost::Instance()) host->RequestShutdown();
     return G_SOURCE_CONTINUE;
+}
+
+// The handler GTK installed for a lost X connection: it reports the loss
+// and ends the program.
+XIOErrorHandler g_toolkitDisplayLost = nullptr;
+
+// The X server went away or closed this client's connection (the session
+// ended, the server was killed, xkill). Nothing can be drawn or shown any
+// more, and the toolkit's own handler ends the program at once; first the
+// main dialog keeps the list as at any close, without a box.
+int OnDisplayLost(Display* display) {
+    static bool handled = false;
+    if (!handled) {
+        handled = true;
+        if (CWinApp* app = AfxGetApp())
+            if (auto* dialog = dynamic_cast<CDialog*>(app->m_pMainWnd))
+                dialog->SendMessage(WM_ENDSESSION);
+    }
+    if (g_toolkitDisplayLost != nullptr) return g_toolkitDisplayLost(display);
+    _exit(1);
 }
 
 struct Services {
@@ -46,6 +70,8 @@ public:
         for (int signal : {SIGTERM, SIGINT, SIGHUP})
             g_unix_signal_add(signal, &OnTerminationSignal, nullptr);
         Bind(wxEVT_END_SESSION, [](wxCloseEvent&) { OnTerminationSignal(nullptr); });
+        // GTK is up and has installed its handler, which this one chains to.
+        g_toolkitDisplayLost = XSetIOErrorHandler(&OnDisplayLost);
         return true;
     }
 
