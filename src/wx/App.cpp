@@ -26,12 +26,15 @@ gboolean OnTerminationSignal(gpointer) {
 }
 
 struct Services {
+    Services() { host.SetFileChooser(&chooser); }
+
     MessageBoxService boxes;
     ShellService shell;
     ClockService clock;
     TextMeasureService measure;
+    FileChooserService chooser;
     DialogHost host{boxes};
-    Platform platform{boxes, shell, clock, measure, host};
+    Platform platform{boxes, shell, clock, measure, host, chooser};
     ScopedPlatform installed{platform};
 };
 
