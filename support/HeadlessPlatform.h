@@ -1,10 +1,11 @@
 // The platform that runs the dialogs without a display, for the tests, the
 // benchmark and the fuzz targets: message boxes answer from a queue of
-// expected boxes, the shell's requests are noted, the clock stands at a
-// set time, text is six pixels a byte, and each modal dialog runs the
+// expected boxes, the file choosers from a queue of expected ones, the
+// shell's requests are noted, the clock stands at a set time, text is six
+// pixels a byte, and each modal dialog runs the
 // script given for its template (a calendar's day chosen, a button
-// pressed). Whatever nobody scripted (a box nobody expected, a dialog
-// without a script) is a failure, told to the handler the run gives: the
+// pressed). Whatever nobody scripted (a box or a chooser nobody expected,
+// a dialog without a script) is a failure, told to the handler the run gives: the
 // tests fail the test, a fuzz target stops. The program's resources are
 // installed with it.
 #pragma once
@@ -106,6 +107,63 @@ public:
     }
 };
 
+// Answers the choosers from a queue of expected ones: each names the kind
+// of chooser and the path it is answered with (empty for Cancel). What each
+// chooser was asked to show is noted; a chooser that comes when none is
+// expected, or of another kind, is a failure and is cancelled.
+class ScriptedFileChooser : public IFileChooserService {
+public:
+    enum class Kind { Open, Save, Folder };
+    struct Call {
+        Kind kind = Kind::Open;
+        CString title;
+        CString folder;
+        CString filterOrName;  // the filter of Open, the suggested name of Save
+    };
+
+    explicit ScriptedFileChooser(FailureHandler fail) : m_fail(std::move(fail)) {}
+
+    void Expect(Kind kind, const CString& answer) { m_expected.emplace_back(kind, answer); }
+    const std::vector<Call>& Calls() const { return m_calls; }
+    void VerifyAllShown() {
+        for (const auto& expected : m_expected)
+            m_fail("expected chooser never shown, answered with \"" + expected.second + '"');
+        m_expected.clear();
+    }
+
+    CString ChooseFileToOpen(const CString& title, const CString& folder,
+                             const CString& filter) override {
+        return Answer({Kind::Open, title, folder, filter});
+    }
+    CString ChooseFileToSave(const CString& title, const CString& folder,
+                             const CString& suggested) override {
+        return Answer({Kind::Save, title, folder, suggested});
+    }
+    CString ChooseFolder(const CString& title, const CString& folder) override {
+        return Answer({Kind::Folder, title, folder, {}});
+    }
+
+private:
+    CString Answer(Call call) {
+        m_calls.push_back(call);
+        if (m_expected.empty()) {
+            m_fail("unexpected chooser \"" + call.title + '"');
+            return {};
+        }
+        const auto [kind, answer] = m_expected.front();
+        m_expected.pop_front();
+        if (kind != call.kind) {
+            m_fail("chooser \"" + call.title + "\" of another kind than expected");
+            return {};
+        }
+        return answer;
+    }
+
+    FailureHandler m_fail;
+    std::deque<std::pair<Kind, CString>> m_expected;
+    std::vector<Call> m_calls;
+};
+
 // Runs each modal dialog as the real host does (initialised, shown, and
 // destroyed once it has ended) with the script given for its template in
 // between; a dialog the script left open is cancelled like Escape.
@@ -142,14 +200,16 @@ private:
 // All of them, and the program's resources, installed for the lifetime of
 // this object.
 struct HeadlessPlatform {
-    explicit HeadlessPlatform(const FailureHandler& fail) : boxes(fail), host(fail) {}
+    explicit HeadlessPlatform(const FailureHandler& fail)
+        : boxes(fail), host(fail), chooser(fail) {}
 
     ScriptedMessageBoxes boxes;
     RecordingShell shell;
     FixedClock clock;
     FixedWidthTextMeasure measure;
     ScriptedDialogHost host;
-    Platform platform{boxes, shell, clock, measure, host};
+    ScriptedFileChooser chooser;
+    Platform platform{boxes, shell, clock, measure, host, chooser};
     ScopedPlatform installed{platform};
     ScopedResources resources{ProgramResources()};
 };

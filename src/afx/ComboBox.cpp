@@ -295,11 +295,15 @@ void CComboBox::SetCurSel(int index) {
     Touch();
 }
 
-void CComboBox::DestroyWindow() {
+void CComboBox::ResetContent() {
     m_baseChars.clear();
     m_base.clear();
     m_added.clear();
     m_nCurSel = CB_ERR;
     if (m_observer) m_observer->OnLinesReset();
+}
+
+void CComboBox::DestroyWindow() {
+    ResetContent();
     CWnd::DestroyWindow();
 }

@@ -82,6 +82,9 @@ public:
     // the list; it is left empty.
     int AddMissingLines(CComboLineBatch&& batch);
 
+    // Empties the list and the selection.
+    void ResetContent();
+
     int GetCount() const { return static_cast<int>(m_base.size() + m_added.size()); }
     CString GetLBText(int index) const;
     int GetCurSel() const { return m_nCurSel; }

@@ -40,6 +40,23 @@ public:
     virtual int HeaderWidth(const CString& title) const = 0;
 };
 
+// The desktop's own choosers of a file to read, a file to write and a
+// folder, shown from a folder. Each returns the path chosen, or an empty
+// text when the user cancelled.
+class IFileChooserService {
+public:
+    virtual ~IFileChooserService() = default;
+    // filter offers the files to show as pairs of a description and a
+    // pattern: "CSV files (*.csv)|*.csv|All files|*".
+    virtual CString ChooseFileToOpen(const CString& title, const CString& folder,
+                                     const CString& filter) = 0;
+    // suggested is the name the chooser starts with; choosing a file that
+    // exists is confirmed in the chooser itself.
+    virtual CString ChooseFileToSave(const CString& title, const CString& folder,
+                                     const CString& suggested) = 0;
+    virtual CString ChooseFolder(const CString& title, const CString& folder) = 0;
+};
+
 // Runs a dialog modally: shows it, lets the user work, and returns when the
 // dialog has ended and its window has been destroyed.
 class IDialogHost {
@@ -51,14 +68,16 @@ public:
 class Platform {
 public:
     Platform(IMessageBoxService& boxes, IShellService& shell, IClockService& clock,
-             ITextMeasureService& measure, IDialogHost& host)
-        : m_boxes(boxes), m_shell(shell), m_clock(clock), m_measure(measure), m_host(host) {}
+             ITextMeasureService& measure, IDialogHost& host, IFileChooserService& chooser)
+        : m_boxes(boxes), m_shell(shell), m_clock(clock), m_measure(measure), m_host(host),
+          m_chooser(chooser) {}
 
     IMessageBoxService& messageBoxes() const { return m_boxes; }
     IShellService& shell() const { return m_shell; }
     IClockService& clock() const { return m_clock; }
     ITextMeasureService& textMeasure() const { return m_measure; }
     IDialogHost& dialogHost() const { return m_host; }
+    IFileChooserService& fileChooser() const { return m_chooser; }
 
 private:
     IMessageBoxService& m_boxes;
@@ -66,6 +85,7 @@ private:
     IClockService& m_clock;
     ITextMeasureService& m_measure;
     IDialogHost& m_host;
+    IFileChooserService& m_chooser;
 };
 
 // The installed platform. Calling it with none installed is a programming

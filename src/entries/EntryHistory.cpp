@@ -52,5 +52,16 @@ void ApplyChange(EntryList& entries, const TableChange& change, bool forward) {
         case Kind::Move:
             entries.Reorder(forward ? change.order : InverseOrder(change.order));
             break;
+        case Kind::InsertMany:
+            // The last first, so that the first ends at row; taken back
+            // from the last too, so that no entry below them moves twice.
+            if (forward) {
+                for (auto entry = change.added.rbegin(); entry != change.added.rend(); ++entry)
+                    entries.Insert(change.row, *entry);
+            } else {
+                for (int i = static_cast<int>(change.added.size()) - 1; i >= 0; --i)
+                    entries.Remove(change.row + i);
+            }
+            break;
     }
 }

@@ -1,6 +1,7 @@
 // The changes made to the entries in this run, to undo and redo them. Each
-// step keeps only what its command changed: one entry, or the order the
-// entries moved in; never a copy of the list.
+// step keeps only what its command changed: one entry, the entries an
+// import brought, or the order the entries moved in; never a copy of the
+// list.
 #pragma once
 
 #include <array>
@@ -23,6 +24,9 @@ struct TableChange {
         Update,  // the entry at index row held before and now holds after
         Remove,  // the entry at index row, holding before, went
         Move,    // entries moved: index i took what index order[i] held
+        // entries came in together at indexes row on, holding added in
+        // order (an import)
+        InsertMany,
     };
     Kind kind = Kind::Insert;
     int row = -1;
@@ -31,6 +35,7 @@ struct TableChange {
     std::vector<int> order;
     SortState sortBefore;
     SortState sortAfter;
+    std::vector<Entry> added{};
 };
 
 class EntryHistory {

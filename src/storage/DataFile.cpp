@@ -1,5 +1,7 @@
 #include "storage/DataFile.h"
 
+#include <sys/stat.h>
+
 #include <utility>
 
 #include "afx/LineBreaks.h"
@@ -180,4 +182,11 @@ DataFileRead ReadDataText(std::string_view text, const std::function<void(Entry)
             return true;
         },
         onEntry);
+}
+
+bool IsTheDataFile(const std::string& path) {
+    struct stat target {};
+    struct stat data {};
+    return stat(path.c_str(), &target) == 0 && stat(kDataFileName, &data) == 0 &&
+           target.st_dev == data.st_dev && target.st_ino == data.st_ino;
 }

@@ -18,6 +18,10 @@
 
 inline constexpr char kDataFileName[] = "hv.dat";
 
+// Whether path names the data file of the working folder, by whatever
+// name: a CSV export must never replace it.
+bool IsTheDataFile(const std::string& path);
+
 // Turns the file's lines, one at a time, into entries: an ITEM line starts
 // the next entry, the other keys fill it, anything else is passed over.
 // Values lose their trailing white space, except an Item of white space

@@ -104,15 +104,6 @@ std::string FromStartFolder(const std::string& path) {
     return absolute + path;
 }
 
-// Whether path names the data file of the working folder, which an export
-// must never replace.
-bool IsTheDataFile(const std::string& path) {
-    struct stat target {};
-    struct stat data {};
-    return stat(path.c_str(), &target) == 0 && stat(kDataFileName, &data) == 0 &&
-           target.st_dev == data.st_dev && target.st_ino == data.st_ino;
-}
-
 int WriteReport(std::FILE* err) {
     EntryList list;
     CostTotal total;

@@ -39,7 +39,7 @@ std::string CMainDlg::DataFileText() const { return ::DataFileText(m_entries); }
 
 void CMainDlg::RememberDataFileOnDisk() { m_dataFile.RememberFileOnDisk(); }
 
-void CMainDlg::SaveDataFile() {
+bool CMainDlg::SaveDataFile() {
     m_list.SetRedraw(FALSE);
     ClearEditorFields();
     UpdateData(FALSE);
@@ -59,6 +59,7 @@ void CMainDlg::SaveDataFile() {
     m_dataFile.ReleaseFolder();
     m_list.SetRedraw(TRUE);
     m_list.Invalidate(TRUE);
+    return saved.saved;
 }
 
 void CMainDlg::SaveToRecoveryFile(bool showBoxes) {
@@ -106,12 +107,15 @@ void CMainDlg::OnDisplayLost() {
 // Each entry read goes to the top, so the file's last entry ends on top.
 // The drop lists' texts are gathered while the file loads and join the
 // lists in one step at the end; the columns are fitted once.
-void CMainDlg::LoadDataFile() {
-    const bool locked = m_dataFile.LockFolder();
-    if (!locked)
+void CMainDlg::TakeFolderLock() {
+    if (!m_dataFile.LockFolder())
         m_pendingNotices.emplace_back(
             "hv.dat is already open in another Halvenor window. Of the two, the one closed last "
             "saves hv.dat and the other's version is kept beside it.");
+}
+
+void CMainDlg::LoadDataFile() {
+    TakeFolderLock();
     LoadedLines lines;
     const DataFileRead read =
         m_dataFile.Load([this, &lines](Entry entry) { AddLoadedEntry(std::move(entry), lines); });
@@ -201,7 +205,9 @@ void CMainDlg::FinishLoad(int entries, LoadedLines lines) {
 }
 
 // What the load found is told once the user can see the window it is about.
-void CMainDlg::OnWindowShown() {
+void CMainDlg::OnWindowShown() { ShowPendingNotices(); }
+
+void CMainDlg::ShowPendingNotices() {
     std::vector<CString> notices = std::exchange(m_pendingNotices, {});
     for (const CString& notice : notices)
         MessageBox(notice, "Halvenor", MB_OK | MB_ICONEXCLAMATION);

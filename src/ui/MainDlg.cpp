@@ -29,7 +29,7 @@ void CMainDlg::DoDataExchange(CDataExchange* pDX) {
 }
 
 std::span<const MessageMapEntry<CMainDlg>> CMainDlg::MessageMap() {
-    static const std::array<MessageMapEntry<CMainDlg>, 19> map{
+    static const std::array<MessageMapEntry<CMainDlg>, 22> map{
         ON_WM_SYSCOMMAND(&CMainDlg::OnSysCommand),
         ON_BN_CLICKED(IDC_BUTTON_ADD, &CMainDlg::OnButtonAdd),
         ON_BN_CLICKED(IDC_BUTTON_HELP, &CMainDlg::OnButtonHelp),
@@ -49,6 +49,9 @@ std::span<const MessageMapEntry<CMainDlg>> CMainDlg::MessageMap() {
         ON_COMMAND(ID_EDIT_REDO, &CMainDlg::OnEditRedo),
         ON_COMMAND(ID_EDIT_FIND, &CMainDlg::OnEditFind),
         ON_EN_CHANGE(IDC_EDIT_FIND, &CMainDlg::OnChangeFind),
+        ON_COMMAND(ID_FILE_IMPORT_CSV, &CMainDlg::OnImportCsv),
+        ON_COMMAND(ID_FILE_EXPORT_CSV, &CMainDlg::OnExportCsv),
+        ON_COMMAND(ID_FILE_OPEN_FOLDER, &CMainDlg::OnOpenFolder),
     };
     return map;
 }
@@ -61,6 +64,11 @@ BOOL CMainDlg::OnInitDialog() {
     CDialog::OnInitDialog();
 
     if (CMenu* pSysMenu = GetSystemMenu(FALSE)) {
+        // The list's file commands, with the keys that give them too.
+        pSysMenu->AppendMenu(MF_SEPARATOR);
+        pSysMenu->AppendMenu(MF_STRING, IDM_IMPORT_CSV, AfxLoadString(IDS_IMPORT_CSV));
+        pSysMenu->AppendMenu(MF_STRING, IDM_EXPORT_CSV, AfxLoadString(IDS_EXPORT_CSV));
+        pSysMenu->AppendMenu(MF_STRING, IDM_OPEN_FOLDER, AfxLoadString(IDS_OPEN_FOLDER));
         const CString strAboutMenu = AfxLoadString(IDS_ABOUTBOX);
         if (!strAboutMenu.empty()) {
             pSysMenu->AppendMenu(MF_SEPARATOR);
@@ -74,11 +82,16 @@ BOOL CMainDlg::OnInitDialog() {
 }
 
 void CMainDlg::OnSysCommand(UINT nID, LPARAM lParam) {
-    if ((nID & 0xFFF0u) == IDM_ABOUTBOX) {
-        CAboutDlg dlgAbout;
-        dlgAbout.DoModal();
-    } else {
-        CDialog::OnSysCommand(nID, lParam);
+    switch (nID & 0xFFF0u) {
+        case IDM_ABOUTBOX: {
+            CAboutDlg dlgAbout;
+            dlgAbout.DoModal();
+            break;
+        }
+        case IDM_IMPORT_CSV: OnImportCsv(); break;
+        case IDM_EXPORT_CSV: OnExportCsv(); break;
+        case IDM_OPEN_FOLDER: OnOpenFolder(); break;
+        default: CDialog::OnSysCommand(nID, lParam); break;
     }
 }
 

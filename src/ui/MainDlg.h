@@ -88,7 +88,9 @@ public:
         CComboLineBatch items;
     };
     void AddLoadedEntry(Entry entry, LoadedLines& lines);
-    void SaveDataFile();
+    // True when hv.dat was saved; otherwise the list went to the recovery
+    // folder and the user was told.
+    bool SaveDataFile();
     // The data file's reader and writer on text in memory: loads the
     // entries text holds (true when it took all of it in), and gives the
     // bytes a save would write.
@@ -105,6 +107,14 @@ public:
 
     // Find: the table shows the entries that hold the find box's text.
     void FindEntries();
+
+    // CSV files and other folders, each with the file or folder chosen.
+    // Import puts the file's entries on top as one undo step; Export writes
+    // every entry; OpenFolder saves this list as a close would and, once it
+    // is saved, loads the folder's list in its place.
+    void ImportCsv(const CString& path);
+    void ExportCsv(const CString& path);
+    void OpenFolder(const CString& folder);
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
@@ -129,6 +139,9 @@ protected:
     void OnEditRedo();
     void OnEditFind();
     void OnChangeFind();
+    void OnImportCsv();
+    void OnExportCsv();
+    void OnOpenFolder();
 
 private:
     static std::span<const MessageMapEntry<CMainDlg>> MessageMap();
@@ -151,6 +164,13 @@ private:
     // A list that could not be saved goes to the recovery folder; the
     // boxes say so when the display is there to show them.
     void SaveToRecoveryFile(bool showBoxes);
+    // The folder's lock; a note for the user when another window holds it.
+    void TakeFolderLock();
+    // The boxes the load left to show.
+    void ShowPendingNotices();
+    // Empties the list, the find, the sort arrow, the drop lists and undo,
+    // for another folder's list.
+    void ForgetList();
     std::string FileNameStampNow() const;
 
     EntryList m_entries;

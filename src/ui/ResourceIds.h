@@ -5,11 +5,17 @@
 inline constexpr int IDD_ABOUTBOX = 100;
 inline constexpr unsigned IDS_ABOUTBOX = 101;
 inline constexpr int IDD_MAIN_DIALOG = 102;
+inline constexpr unsigned IDS_IMPORT_CSV = 103;
+inline constexpr unsigned IDS_EXPORT_CSV = 104;
+inline constexpr unsigned IDS_OPEN_FOLDER = 105;
 inline constexpr int IDR_MAINFRAME = 128;
 inline constexpr int IDD_DATE_SELECT = 130;
 
-// The About command the main dialog adds to its system menu.
+// The commands the main dialog adds to its system menu.
 inline constexpr unsigned IDM_ABOUTBOX = 0x0010;
+inline constexpr unsigned IDM_IMPORT_CSV = 0x0020;
+inline constexpr unsigned IDM_EXPORT_CSV = 0x0030;
+inline constexpr unsigned IDM_OPEN_FOLDER = 0x0040;
 
 // Labels and pictures that no code refers to.
 inline constexpr int IDC_STATIC = -1;
@@ -41,6 +47,9 @@ inline constexpr int IDC_STATIC_FOUND = 1056;
 inline constexpr int ID_EDIT_UNDO = 0xE12B;
 inline constexpr int ID_EDIT_REDO = 0xE12C;
 inline constexpr int ID_EDIT_FIND = 0xE124;
+inline constexpr int ID_FILE_IMPORT_CSV = 0x8001;
+inline constexpr int ID_FILE_EXPORT_CSV = 0x8002;
+inline constexpr int ID_FILE_OPEN_FOLDER = 0x8003;
 
 // Controls of the date dialog.
 inline constexpr int IDC_MONTH_CALENDAR = 1053;

@@ -68,10 +68,10 @@ DialogTemplate MainDialog() {
     };
     using namespace AcceleratorModifier;
     t.accelerators = {
-        {'Z', kControl, ID_EDIT_UNDO},
-        {'Z', kControl | kShift, ID_EDIT_REDO},
-        {'Y', kControl, ID_EDIT_REDO},
-        {'F', kControl, ID_EDIT_FIND},
+        {'Z', kControl, ID_EDIT_UNDO},        {'Z', kControl | kShift, ID_EDIT_REDO},
+        {'Y', kControl, ID_EDIT_REDO},        {'F', kControl, ID_EDIT_FIND},
+        {'I', kControl, ID_FILE_IMPORT_CSV},  {'E', kControl, ID_FILE_EXPORT_CSV},
+        {'O', kControl, ID_FILE_OPEN_FOLDER},
     };
     return t;
 }
@@ -125,6 +125,9 @@ public:
     CString LoadString(UINT id) const override {
         switch (id) {
             case IDS_ABOUTBOX: return "&About Halvenor...";
+            case IDS_IMPORT_CSV: return "&Import from CSV...\tCtrl+I";
+            case IDS_EXPORT_CSV: return "&Export to CSV...\tCtrl+E";
+            case IDS_OPEN_FOLDER: return "&Open the list of another folder...\tCtrl+O";
             default: return {};
         }
     }

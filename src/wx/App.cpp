@@ -50,12 +50,15 @@ int OnDisplayLost(Display* display) {
 }
 
 struct Services {
+    Services() { host.SetFileChooser(&chooser); }
+
     MessageBoxService boxes;
     ShellService shell;
     ClockService clock;
     TextMeasureService measure;
+    FileChooserService chooser;
     DialogHost host{boxes};
-    Platform platform{boxes, shell, clock, measure, host};
+    Platform platform{boxes, shell, clock, measure, host, chooser};
     ScopedPlatform installed{platform};
 };
 

@@ -33,6 +33,7 @@ int DialogHost::RunModal(CDialog& dialog) {
 void DialogHost::RequestShutdown() {
     m_shuttingDown = true;
     m_boxes.CloseForShutdown();
+    if (m_chooser != nullptr) m_chooser->CloseForShutdown();
     if (!m_running.empty()) m_running.back()->CancelIfIdle();
 }
 

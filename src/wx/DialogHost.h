@@ -9,6 +9,7 @@
 class wxWindow;
 class HostedDialog;
 class MessageBoxService;
+class FileChooserService;
 
 class DialogHost : public IDialogHost {
 public:
@@ -18,9 +19,11 @@ public:
     DialogHost& operator=(const DialogHost&) = delete;
 
     int RunModal(CDialog& dialog) override;
+    // The chooser to close too when the program is to end.
+    void SetFileChooser(FileChooserService* chooser) { m_chooser = chooser; }
 
-    // The program is to end (a signal or the end of the session): the box
-    // or dialog in front is closed, and every dialog behind it is cancelled
+    // The program is to end (a signal or the end of the session): the box,
+    // chooser or dialog in front is closed, and every dialog behind it is cancelled
     // like Escape as soon as it has control again.
     void RequestShutdown();
     bool ShuttingDown() const { return m_shuttingDown; }
@@ -32,6 +35,7 @@ public:
 
 private:
     MessageBoxService& m_boxes;
+    FileChooserService* m_chooser = nullptr;
     std::vector<HostedDialog*> m_running;
     bool m_shuttingDown = false;
     static DialogHost* s_instance;

@@ -1,11 +1,14 @@
 // The real platform services of the desktop program.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "afx/Platform.h"
 
 typedef struct _GtkWidget GtkWidget;
+class wxDialog;
+class wxString;
 
 // Message boxes as GTK message dialogs over the dialog in front.
 class MessageBoxService : public IMessageBoxService {
@@ -44,4 +47,23 @@ private:
     struct Probe;
     Probe& probe() const;
     mutable std::unique_ptr<Probe> m_probe;
+};
+
+// The desktop's file and folder choosers over the dialog in front; while
+// closing down, the one on screen is cancelled and no other is shown.
+class FileChooserService : public IFileChooserService {
+public:
+    CString ChooseFileToOpen(const CString& title, const CString& folder,
+                             const CString& filter) override;
+    CString ChooseFileToSave(const CString& title, const CString& folder,
+                             const CString& suggested) override;
+    CString ChooseFolder(const CString& title, const CString& folder) override;
+    void CloseForShutdown();
+
+private:
+    // Shows the chooser; the path it gives when the user chose one.
+    CString Run(wxDialog& chooser, const std::function<wxString()>& path);
+
+    wxDialog* m_current = nullptr;
+    bool m_shuttingDown = false;
 };

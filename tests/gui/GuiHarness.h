@@ -1,8 +1,8 @@
 // Runs the core's dialogs on screen in this process, through the front
 // end's own dialog host, and acts on their widgets as the user would: text
 // typed into fields, buttons and column headers clicked, rows and days
-// picked, keys pressed. Message boxes, the shell and the clock are the
-// unit tests' scripted stand-ins.
+// picked, keys pressed. Message boxes, the file choosers, the shell and the
+// clock are the unit tests' scripted stand-ins.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -49,7 +49,8 @@ struct GuiPlatform {
     MessageBoxService realBoxes;
     DialogHost realHost{realBoxes};
     ScriptedHost host{realHost};
-    Platform platform{boxes, shell, clock, measure, host};
+    halvenor_support::ScriptedFileChooser chooser{FailTheTest};
+    Platform platform{boxes, shell, clock, measure, host, chooser};
     ScopedPlatform installed{platform};
     ScopedResources resources{ProgramResources()};
 };
