@@ -291,11 +291,17 @@ TEST_F(OpenFolderTest, SavesThisListThenLoadsTheOtherFoldersListAfresh) {
     EXPECT_EQ(Statuses(), (std::vector<CString>{"Ordered", "Paid"}));
     EXPECT_TRUE(LockFree(first));
     EXPECT_FALSE(LockFree(second));
+    // The change the header click made was saved: no journal of it stays
+    // behind, and emptying the window for the other list journals nothing.
+    EXPECT_FALSE(fs::exists(first / "hv.dat.journal"));
+    EXPECT_FALSE(fs::exists(second / "hv.dat.journal"));
     Click(ID_EDIT_UNDO);
     EXPECT_EQ(Rows(), (std::vector<Entry>{kCake, kFlowers})) << "no undo into the other list";
 
     // The list now open is the second folder's, and its close saves there.
     AddEntry(MakeEntry("Balloons"));
+    EXPECT_TRUE(fs::exists(second / "hv.dat.journal")) << "the other list's changes are journaled";
+    EXPECT_FALSE(fs::exists(first / "hv.dat.journal"));
     Close();
     EXPECT_EQ(ReadBytes(first / "hv.dat"), firstList);
     EXPECT_NE(ReadBytes(second / "hv.dat").find("ITEM=Balloons"), std::string::npos);
