@@ -4,9 +4,11 @@
 set -euo pipefail
 
 build_packages=(cmake make g++ pkg-config libwxgtk3.2-dev libgtk-3-dev libx11-dev xdg-utils)
+# gnumeric: its ssconvert checks the CSV files against a real spreadsheet.
 test_packages=(googletest libgtest-dev libbenchmark-dev clang libclang-rt-14-dev
                xvfb xauth openbox xdotool wmctrl x11-utils dbus dbus-x11 at-spi2-core
-               python3 python3-pyatspi python3-xlib imagemagick)
+               python3 python3-pyatspi python3-xlib imagemagick
+               gnumeric)
 # Packaging: the install test validates the menu entry and the metadata;
 # ./scripts/package.sh builds and checks the Debian package.
 install_test_packages=(desktop-file-utils appstream)
