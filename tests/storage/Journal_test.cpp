@@ -18,18 +18,11 @@
 #include <functional>
 
 #include "StorageTestSupport.h"
+#include "TwoEntryFile.h"
 #include "afx/WinApp.h"
 #include "storage/ChangeJournal.h"
 
 namespace {
-
-const std::string kTwoEntryFile =
-    "CREATOR=HV 1.0\r\n"
-    "ITEM=Flowers\r\nSTATUS=Ordered\r\nCOST=250\r\nDATE=2004-06-12\r\nSUPPLIER=Rose Garden\r\n"
-    "SUPPLIERCONTACT=Shop manager\r\nSUPPLIERDETAIL=555 0101\r\nNOTES=Deliver by ten\r\n"
-    "\r\n"
-    "ITEM=Cake\r\nSTATUS=Paid\r\nCOST=180\r\nDATE=2004-06-11\r\nSUPPLIER=Town Bakery\r\n"
-    "SUPPLIERCONTACT=Front desk\r\nSUPPLIERDETAIL=555 0199\r\nNOTES=\r\n";
 
 // The names the fake clock's moment gives kept files.
 const std::string kKeptJournal = "hv.dat.journal.2026-12-11T14-30-05.bak";
