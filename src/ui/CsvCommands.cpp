@@ -104,7 +104,7 @@ void CMainDlg::ImportCsv(const CString& path) {
         m_cbStatus.AddMissingLines(std::move(lines.statuses));
         m_cbItem.AddMissingLines(std::move(lines.items));
         const SortState sortBefore = CurrentSort();
-        AddImportedEntries(m_entries, csv.import);
+        ChangeManyEntries([&] { AddImportedEntries(m_entries, csv.import); });
         TableChange change{TableChange::Kind::InsertMany, 0, {}, {}, {}, sortBefore, CurrentSort()};
         change.added = std::move(csv.import.entries);
         m_history.Record(std::move(change));
@@ -171,7 +171,9 @@ void CMainDlg::ForgetList() {
     m_shown.SetFind(CString());
     m_list.SetSortArrow(-1, SortArrow::None);
     // From the last, so that no entry moves up on its way out.
-    for (int index = m_entries.Count() - 1; index >= 0; --index) m_entries.Remove(index);
+    ChangeManyEntries([this] {
+        for (int index = m_entries.Count() - 1; index >= 0; --index) m_entries.Remove(index);
+    });
     m_cbStatus.ResetContent();
     m_cbItem.ResetContent();
     m_history.Clear();

@@ -2,6 +2,7 @@
 // the entries that hold the text in any field, and the count beside the box
 // says how many of all. The Items box, the total, the report and the data
 // file go on holding every entry.
+#include <functional>
 #include <string>
 
 #include "ui/MainDlg.h"
@@ -26,6 +27,20 @@ void CMainDlg::FindEntries() {
     const CWnd* box = GetDlgItem(IDC_EDIT_FIND);
     m_shown.SetFind(box != nullptr ? box->GetWindowText() : CString());
     ShowFindCount();
+}
+
+// The rows a find shows follow the entries one change at a time; a change
+// of many entries at once (an import, its undo, the list emptied for
+// another folder's) shows every entry instead, and the table is redrawn
+// once, at the end.
+void CMainDlg::ChangeManyEntries(const std::function<void()>& change) {
+    if (m_shown.IsFinding()) {
+        if (CWnd* box = GetDlgItem(IDC_EDIT_FIND)) box->SetWindowText(CString());
+        FindEntries();
+    }
+    m_list.SetRedraw(FALSE);
+    change();
+    m_list.SetRedraw(TRUE);
 }
 
 // "12 of 100,000" while a find is active; nothing otherwise.

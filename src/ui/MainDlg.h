@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -152,6 +153,9 @@ private:
     SortState CurrentSort() const;
     // Takes a recorded change back, or does it again.
     void ApplyTableChange(const TableChange& change, bool forward);
+    // Changes many entries at once: every entry shown, the table redrawn
+    // once at the end.
+    void ChangeManyEntries(const std::function<void()>& change);
     // The Total box, and the find's count.
     void ShowCostTotal();
     void ShowFindCount();

@@ -22,7 +22,10 @@ void CMainDlg::RedoTableChange() {
 void CMainDlg::ApplyTableChange(const TableChange& change, bool forward) {
     const int selected = m_list.GetSelectedRow();
     const int mark = m_list.GetSelectionMark();
-    ApplyChange(m_entries, change, forward);
+    if (change.kind == TableChange::Kind::InsertMany)
+        ChangeManyEntries([&] { ApplyChange(m_entries, change, forward); });
+    else
+        ApplyChange(m_entries, change, forward);
     const SortState sort = forward ? change.sortAfter : change.sortBefore;
     m_list.SetSortArrow(sort.column, sort.arrow);
 

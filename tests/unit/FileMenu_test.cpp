@@ -160,6 +160,27 @@ TEST_F(FileMenuTest, ImportPutsTheFileOnTopAsOneUndoStepAndTellsTheCounts) {
     EXPECT_LT(saved.find("ITEM=Flowers"), saved.find("ITEM=Cake")) << "the bottom entry first";
 }
 
+// An import, and its undo, while a find is active show every entry: the
+// import is seen whole, on top.
+TEST_F(FileMenuTest, AnImportWhileAFindIsActiveShowsEveryEntry) {
+    WriteBytes("more.csv", "Item\r\nCandles\r\nChairs\r\n");
+    Type(IDC_EDIT_FIND, "venue");
+    dlg->SendCommand(IDC_EDIT_FIND, EN_CHANGE);
+    ASSERT_EQ(Rows(), std::vector<Entry>{kVenue});
+    fake.chooser.Expect(Chooser::Kind::Open, Here() + "/more.csv");
+    fake.boxes.Expect("Imported 2 entries from more.csv.", "Import from CSV", MB_OK, IDOK);
+    dlg->SendCommand(ID_FILE_IMPORT_CSV);
+    EXPECT_EQ(Shown(IDC_EDIT_FIND), "");
+    EXPECT_EQ(Shown(IDC_STATIC_FOUND), "");
+    EXPECT_EQ(Rows(),
+              (std::vector<Entry>{MakeEntry("Candles"), MakeEntry("Chairs"), kBand, kVenue}));
+    Type(IDC_EDIT_FIND, "band");
+    dlg->SendCommand(IDC_EDIT_FIND, EN_CHANGE);
+    Click(ID_EDIT_UNDO);
+    EXPECT_EQ(Shown(IDC_EDIT_FIND), "");
+    EXPECT_EQ(Rows(), (std::vector<Entry>{kBand, kVenue}));
+}
+
 TEST_F(FileMenuTest, AFileThatCannotBeImportedIsToldAndLeavesTheListAlone) {
     fs::create_directory("folder.csv");
     WriteBytes("binary.csv", std::string("Item\r\nCa\0ke\r\n", 13));
