@@ -144,7 +144,7 @@ public:
     }
 
 private:
-    CString Answer(Call call) {
+    CString Answer(const Call& call) {
         m_calls.push_back(call);
         if (m_expected.empty()) {
             m_fail("unexpected chooser \"" + call.title + '"');

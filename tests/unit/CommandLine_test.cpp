@@ -174,7 +174,7 @@ TEST(CommandLineTest, ExportWritesTheFolderListToAFileOrStandardOutputAndNeverOv
 
 TEST(CommandLineTest, AListNotReadWholeIsNeitherExportedNorReported) {
     ScopedWorkDir dir;
-    const std::string broken = "\xFF\xFEI\0T\0E";  // UTF-16 cut in half a unit
+    const std::string broken("\xFF\xFEI\0T\0E", 7);  // UTF-16 cut in half a unit
     WriteBytes("hv.dat", broken);
     EXPECT_EQ(RunTask({"--export-csv", "out.csv"}).status, 1);
     EXPECT_EQ(RunTask({"--report"}).status, 1);

@@ -227,7 +227,7 @@ TEST(CsvImportTest, InputThatIsNoCsvIsRefusedWithItsReason) {
         {"NUL bytes", std::string("Item\nCa\0ke\n", 11), "NUL"},
         {"a quote never closed", "Item,Notes\nCake,ok\nFlowers,\"open\nrest\n",
          "starts on line 3 is never closed"},
-        {"half a UTF-16 unit", "\xFF\xFEI\0t\0e", "UTF-16"},
+        {"half a UTF-16 unit", std::string("\xFF\xFEI\0t\0e", 7), "UTF-16"},
     };
     for (const BadCase& c : cases) {
         const CsvRead read = ParseCsv(c.bytes);

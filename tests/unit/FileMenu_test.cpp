@@ -63,6 +63,7 @@ const Way kWays[] = {
 TEST_F(FileMenuTest, TheMenuOffersTheFileCommandsBeforeAboutWithTheirKeys) {
     const auto& items = dlg->GetSystemMenu(FALSE)->Items();
     std::vector<CString> labels;
+    labels.reserve(items.size());
     for (const CMenu::Item& item : items) labels.push_back(item.text);
     EXPECT_EQ(labels, (std::vector<CString>{"&Close\tAlt+F4", "", kWays[0].label, kWays[1].label,
                                             kWays[2].label, "", "&About Halvenor..."}));
