@@ -37,10 +37,32 @@ std::string LongestAsciiRun(std::string_view text) {
     return std::string(longest);
 }
 
+constexpr int CharacterBit(char byte) {
+    const auto c = static_cast<unsigned char>(AsciiLower(byte));
+    if (c >= 0x80) return 63;
+    if (c >= 'a' && c <= 'z') return c - 'a';
+    if (c >= '0' && c <= '9') return 26 + (c - '0');
+    return 36 + c % 27;
+}
+
+CharacterSet CharactersOfText(std::string_view text) {
+    CharacterSet set = 0;
+    for (const char c : text) set |= CharacterSet{1} << CharacterBit(c);
+    return set;
+}
+
 }  // namespace
 
+CharacterSet CharactersOf(const Entry& entry) {
+    CharacterSet set = 0;
+    for (const CString& field : entry) set |= CharactersOfText(field);
+    return set;
+}
+
 EntryFind::EntryFind(const CString& text)
-    : m_folded(FoldCase(text)), m_ascii(IsAscii(text)), m_asciiRun(LongestAsciiRun(m_folded)) {}
+    : m_folded(FoldCase(text)), m_ascii(IsAscii(text)), m_asciiRun(LongestAsciiRun(m_folded)),
+      m_needs(CharactersOfText(m_folded)),
+      m_decided(m_folded.size() == 1 && CharacterBit(m_folded[0]) < 36) {}
 
 bool EntryFind::Narrows(const EntryFind& other) const {
     return !other.IsEmpty() && m_folded.find(other.m_folded) != std::string::npos;

@@ -2,10 +2,19 @@
 // case as the drop lists' searches do.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "entries/Entry.h"
+
+// The characters a text holds, as a set of bits, folded as the find folds
+// them: a bit for each letter and digit, bits shared by the other ASCII
+// characters, and one for anything beyond ASCII. A text can only hold what
+// sets all of its bits, so most entries are passed over without reading
+// their fields.
+using CharacterSet = std::uint64_t;
+CharacterSet CharactersOf(const Entry& entry);
 
 class EntryFind {
 public:
@@ -18,6 +27,10 @@ public:
     bool Narrows(const EntryFind& other) const;
     // Whether any field holds the text; every entry holds the empty text.
     bool Matches(const Entry& entry) const;
+    // The characters an entry must hold for the text to be in it, and
+    // whether holding them is enough (a text of one letter or digit).
+    CharacterSet Needs() const { return m_needs; }
+    bool DecidedByCharacters() const { return m_decided; }
 
 private:
     bool FieldHolds(std::string_view field) const;
@@ -27,5 +40,7 @@ private:
     // Otherwise its longest run of ASCII, which a field that holds the text
     // holds too: most fields are passed over without being folded.
     std::string m_asciiRun;
+    CharacterSet m_needs = 0;
+    bool m_decided = false;
     mutable std::string m_scratch;  // a field folded, reused from field to field
 };

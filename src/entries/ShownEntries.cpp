@@ -10,6 +10,8 @@ ShownEntries::ShownEntries(EntryList& entries, CListCtrl& list) : m_entries(entr
     // The widths are up to date before the table hears of a change.
     m_entries.AddObserver(&m_widths);
     m_entries.AddObserver(this);
+    for (int index = 0; index < m_entries.Count(); ++index)
+        m_characters.push_back(CharactersOf(m_entries.At(index)));
     m_list.SetItems(this);
 }
 
@@ -51,12 +53,16 @@ constexpr std::size_t kEntriesForTwoThreads = 20000;
 
 // The indexes among candidates (all entries when null) from begin to end
 // whose entry the find holds.
-std::vector<int> Found(const EntryList& entries, const EntryFind& find,
-                       const std::vector<int>* candidates, std::size_t begin, std::size_t end) {
+std::vector<int> Found(const EntryList& entries, const std::deque<CharacterSet>& characters,
+                       const EntryFind& find, const std::vector<int>* candidates, std::size_t begin,
+                       std::size_t end) {
+    const CharacterSet needs = find.Needs();
+    const bool decided = find.DecidedByCharacters();
     std::vector<int> found;
     for (std::size_t i = begin; i < end; ++i) {
         const int index = candidates != nullptr ? (*candidates)[i] : static_cast<int>(i);
-        if (find.Matches(entries.At(index))) found.push_back(index);
+        if ((characters[static_cast<std::size_t>(index)] & needs) != needs) continue;
+        if (decided || find.Matches(entries.At(index))) found.push_back(index);
     }
     return found;
 }
@@ -69,12 +75,14 @@ std::vector<int> ShownEntries::EntriesFound(const EntryFind& find, bool narrowin
     const std::vector<int>* candidates = narrowing ? &m_rows : nullptr;
     const std::size_t count =
         narrowing ? m_rows.size() : static_cast<std::size_t>(m_entries.Count());
-    if (count < kEntriesForTwoThreads) return Found(m_entries, find, candidates, 0, count);
+    if (count < kEntriesForTwoThreads)
+        return Found(m_entries, m_characters, find, candidates, 0, count);
     const std::size_t half = count / 2;
     std::vector<int> second;
     const EntryFind secondFind = find;
-    std::thread worker([&] { second = Found(m_entries, secondFind, candidates, half, count); });
-    std::vector<int> found = Found(m_entries, find, candidates, 0, half);
+    std::thread worker(
+        [&] { second = Found(m_entries, m_characters, secondFind, candidates, half, count); });
+    std::vector<int> found = Found(m_entries, m_characters, find, candidates, 0, half);
     worker.join();
     found.insert(found.end(), second.begin(), second.end());
     return found;
@@ -92,7 +100,8 @@ void ShownEntries::SetFind(const CString& text) {
 
 // While a find is active, an entry that comes in is shown whatever it
 // holds: the user sees what was added, until the find text changes.
-void ShownEntries::OnEntryInserted(int index, const Entry&) {
+void ShownEntries::OnEntryInserted(int index, const Entry& entry) {
+    m_characters.insert(m_characters.begin() + index, CharactersOf(entry));
     if (IsFinding()) {
         auto at = std::lower_bound(m_rows.begin(), m_rows.end(), index);
         for (auto later = at; later != m_rows.end(); ++later) ++*later;
@@ -104,11 +113,13 @@ void ShownEntries::OnEntryInserted(int index, const Entry&) {
 }
 
 // A changed entry stays shown, or hidden, until the find text changes.
-void ShownEntries::OnEntryChanged(int index, const Entry&, const Entry&) {
+void ShownEntries::OnEntryChanged(int index, const Entry&, const Entry& after) {
+    m_characters[static_cast<std::size_t>(index)] = CharactersOf(after);
     if (const int row = RowOf(index); row >= 0) m_list.ItemChanged(row);
 }
 
 void ShownEntries::OnEntryRemoved(int index, const Entry&) {
+    m_characters.erase(m_characters.begin() + index);
     if (!IsFinding()) {
         m_list.ItemDeleted(index);
         return;
@@ -123,6 +134,9 @@ void ShownEntries::OnEntryRemoved(int index, const Entry&) {
 
 // The shown entries stay the same ones, in their new order.
 void ShownEntries::OnEntriesReordered(const std::vector<int>& order) {
+    std::deque<CharacterSet> moved;
+    for (int from : order) moved.push_back(m_characters[static_cast<std::size_t>(from)]);
+    m_characters.swap(moved);
     m_list.ItemsMoved(IsFinding() ? ShownOrderAfter(order) : order);
 }
 

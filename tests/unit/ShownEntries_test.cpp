@@ -183,7 +183,11 @@ INSTANTIATE_TEST_SUITE_P(
                       FindCase{"café müller", {"Crème brûlée"}},  // accented capitals fold
                       FindCase{"CRÈME", {"Crème brûlée"}},
                       FindCase{"cafe", {}},  // an accent is a letter of its own
-                      FindCase{"Bakery Town", {}}, FindCase{"zzz", {}}));
+                      FindCase{"Bakery Town", {}}, FindCase{"zzz", {}},
+                      // One character: a letter or a digit is found by the
+                      // characters an entry holds alone; the others are read.
+                      FindCase{"K", {"Cake", "Band"}}, FindCase{"7", {}},
+                      FindCase{"é", {"Crème brûlée"}}, FindCase{"Ü", {"Crème brûlée"}}));
 
 TEST_F(FindTest, TypingOnNarrowsAndDeletingWidensAgain) {
     shown.SetFind("C");
