@@ -45,17 +45,30 @@ constexpr int CharacterBit(char byte) {
     return 36 + c % 27;
 }
 
+void AddCharactersOf(std::string_view text, CharacterSet& set) {
+    unsigned previous = 0x80;  // none, or beyond ASCII
+    for (const char c : text) {
+        set.characters |= std::uint64_t{1} << CharacterBit(c);
+        const auto folded = static_cast<unsigned char>(AsciiLower(c));
+        if (previous < 0x80 && folded < 0x80) {
+            const unsigned pair = (previous * 31 + folded) & 255U;
+            set.pairs[pair >> 6] |= std::uint64_t{1} << (pair & 63U);
+        }
+        previous = folded;
+    }
+}
+
 CharacterSet CharactersOfText(std::string_view text) {
-    CharacterSet set = 0;
-    for (const char c : text) set |= CharacterSet{1} << CharacterBit(c);
+    CharacterSet set;
+    AddCharactersOf(text, set);
     return set;
 }
 
 }  // namespace
 
 CharacterSet CharactersOf(const Entry& entry) {
-    CharacterSet set = 0;
-    for (const CString& field : entry) set |= CharactersOfText(field);
+    CharacterSet set;
+    for (const CString& field : entry) AddCharactersOf(field, set);
     return set;
 }
 

@@ -2,18 +2,31 @@
 // case as the drop lists' searches do.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "entries/Entry.h"
 
-// The characters a text holds, as a set of bits, folded as the find folds
+// The characters a text holds, as sets of bits, folded as the find folds
 // them: a bit for each letter and digit, bits shared by the other ASCII
-// characters, and one for anything beyond ASCII. A text can only hold what
-// sets all of its bits, so most entries are passed over without reading
-// their fields.
-using CharacterSet = std::uint64_t;
+// characters and one for anything beyond ASCII; and the pairs of ASCII
+// characters that stand side by side, hashed into 256 bits. A text can only
+// hold what sets all of its bits, so most entries are passed over without
+// reading their fields.
+struct CharacterSet {
+    std::uint64_t characters = 0;
+    std::array<std::uint64_t, 4> pairs{};
+
+    // Whether this set has every bit of need.
+    bool Holds(const CharacterSet& need) const {
+        if ((characters & need.characters) != need.characters) return false;
+        for (std::size_t i = 0; i < pairs.size(); ++i)
+            if ((pairs[i] & need.pairs[i]) != need.pairs[i]) return false;
+        return true;
+    }
+};
 CharacterSet CharactersOf(const Entry& entry);
 
 class EntryFind {
@@ -40,7 +53,7 @@ private:
     // Otherwise its longest run of ASCII, which a field that holds the text
     // holds too: most fields are passed over without being folded.
     std::string m_asciiRun;
-    CharacterSet m_needs = 0;
+    CharacterSet m_needs;
     bool m_decided = false;
     mutable std::string m_scratch;  // a field folded, reused from field to field
 };

@@ -61,7 +61,7 @@ std::vector<int> Found(const EntryList& entries, const std::deque<CharacterSet>&
     std::vector<int> found;
     for (std::size_t i = begin; i < end; ++i) {
         const int index = candidates != nullptr ? (*candidates)[i] : static_cast<int>(i);
-        if ((characters[static_cast<std::size_t>(index)] & needs) != needs) continue;
+        if (!characters[static_cast<std::size_t>(index)].Holds(needs)) continue;
         if (decided || find.Matches(entries.At(index))) found.push_back(index);
     }
     return found;

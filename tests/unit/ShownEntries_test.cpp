@@ -4,6 +4,7 @@
 #include "entries/ShownEntries.h"
 
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -271,6 +272,35 @@ TEST_F(ListCtrlTest, ALongListIsFoundWholeAndInOrder) {
     expectRows([](int i) { return i % 3 == 0 || i % 5 == 0; });
     shown.SetFind("red");
     expectRows([](int i) { return i % 3 == 0; });
+}
+
+// The sets of characters only ever pass entries over: over texts of a few
+// letters in both cases, an accent, a blank and a comma, every find shows
+// exactly the entries whose fields hold its text.
+TEST_F(ListCtrlTest, TheCharacterSetsNeverHideAnEntryTheFindHolds) {
+    list.InsertColumn(0, "A");
+    const std::vector<std::string> pieces{"a",        "B", "b", "A", "\xC3\xA9",
+                                          "\xC3\x89", " ", ",", "c"};
+    std::mt19937 random(20261213);
+    auto text = [&](int length) {
+        std::string out;
+        for (int i = 0; i < length; ++i) out += pieces[random() % pieces.size()];
+        return out;
+    };
+    for (int i = 0; i < 400; ++i)
+        entries.Insert(
+            0, Entry2(text(static_cast<int>(random() % 5)), text(static_cast<int>(random() % 4))));
+    for (int round = 0; round < 300; ++round) {
+        const std::string find = text(1 + static_cast<int>(random() % 3));
+        shown.SetFind(find);
+        const EntryFind plain(find);
+        std::vector<int> expected;
+        for (int index = 0; index < entries.Count(); ++index)
+            if (plain.Matches(entries.At(index))) expected.push_back(index);
+        std::vector<int> found;
+        for (int row = 0; row < list.GetItemCount(); ++row) found.push_back(shown.EntryAt(row));
+        ASSERT_EQ(found, expected) << "find \"" << find << '"';
+    }
 }
 
 }  // namespace
