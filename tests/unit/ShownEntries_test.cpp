@@ -298,6 +298,7 @@ TEST_F(ListCtrlTest, TheCharacterSetsNeverHideAnEntryTheFindHolds) {
         for (int index = 0; index < entries.Count(); ++index)
             if (plain.Matches(entries.At(index))) expected.push_back(index);
         std::vector<int> found;
+        found.reserve(static_cast<std::size_t>(list.GetItemCount()));
         for (int row = 0; row < list.GetItemCount(); ++row) found.push_back(shown.EntryAt(row));
         ASSERT_EQ(found, expected) << "find \"" << find << '"';
     }
