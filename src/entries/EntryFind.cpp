@@ -37,45 +37,12 @@ std::string LongestAsciiRun(std::string_view text) {
     return std::string(longest);
 }
 
-constexpr int CharacterBit(char byte) {
-    const auto c = static_cast<unsigned char>(AsciiLower(byte));
-    if (c >= 0x80) return 63;
-    if (c >= 'a' && c <= 'z') return c - 'a';
-    if (c >= '0' && c <= '9') return 26 + (c - '0');
-    return 36 + c % 27;
-}
-
-void AddCharactersOf(std::string_view text, CharacterSet& set) {
-    unsigned previous = 0x80;  // none, or beyond ASCII
-    for (const char c : text) {
-        set.characters |= std::uint64_t{1} << CharacterBit(c);
-        const auto folded = static_cast<unsigned char>(AsciiLower(c));
-        if (previous < 0x80 && folded < 0x80) {
-            const unsigned pair = (previous * 31 + folded) & 255U;
-            set.pairs[pair >> 6] |= std::uint64_t{1} << (pair & 63U);
-        }
-        previous = folded;
-    }
-}
-
-CharacterSet CharactersOfText(std::string_view text) {
-    CharacterSet set;
-    AddCharactersOf(text, set);
-    return set;
-}
-
 }  // namespace
-
-CharacterSet CharactersOf(const Entry& entry) {
-    CharacterSet set;
-    for (const CString& field : entry) AddCharactersOf(field, set);
-    return set;
-}
 
 EntryFind::EntryFind(const CString& text)
     : m_folded(FoldCase(text)), m_ascii(IsAscii(text)), m_asciiRun(LongestAsciiRun(m_folded)),
       m_needs(CharactersOfText(m_folded)),
-      m_decided(m_folded.size() == 1 && CharacterBit(m_folded[0]) < 36) {}
+      m_decided(IsDecidedByCharacters(m_folded)) {}
 
 bool EntryFind::Narrows(const EntryFind& other) const {
     return !other.IsEmpty() && m_folded.find(other.m_folded) != std::string::npos;

@@ -11,7 +11,7 @@ ShownEntries::ShownEntries(EntryList& entries, CListCtrl& list) : m_entries(entr
     m_entries.AddObserver(&m_widths);
     m_entries.AddObserver(this);
     for (int index = 0; index < m_entries.Count(); ++index)
-        m_characters.push_back(CharactersOf(m_entries.At(index)));
+        m_characters.Insert(static_cast<std::size_t>(index), CharactersOf(m_entries.At(index)));
     m_list.SetItems(this);
 }
 
@@ -53,15 +53,15 @@ constexpr std::size_t kEntriesForTwoThreads = 20000;
 
 // The indexes among candidates (all entries when null) from begin to end
 // whose entry the find holds.
-std::vector<int> Found(const EntryList& entries, const std::deque<CharacterSet>& characters,
+std::vector<int> Found(const EntryList& entries, const EntryCharacters& characters,
                        const EntryFind& find, const std::vector<int>* candidates, std::size_t begin,
                        std::size_t end) {
-    const CharacterSet needs = find.Needs();
+    const EntryCharacters::Need need(find.Needs());
     const bool decided = find.DecidedByCharacters();
     std::vector<int> found;
     for (std::size_t i = begin; i < end; ++i) {
         const int index = candidates != nullptr ? (*candidates)[i] : static_cast<int>(i);
-        if (!characters[static_cast<std::size_t>(index)].Holds(needs)) continue;
+        if (!characters.Holds(static_cast<std::size_t>(index), need)) continue;
         if (decided || find.Matches(entries.At(index))) found.push_back(index);
     }
     return found;
@@ -101,7 +101,7 @@ void ShownEntries::SetFind(const CString& text) {
 // While a find is active, an entry that comes in is shown whatever it
 // holds: the user sees what was added, until the find text changes.
 void ShownEntries::OnEntryInserted(int index, const Entry& entry) {
-    m_characters.insert(m_characters.begin() + index, CharactersOf(entry));
+    m_characters.Insert(static_cast<std::size_t>(index), CharactersOf(entry));
     if (IsFinding()) {
         auto at = std::lower_bound(m_rows.begin(), m_rows.end(), index);
         for (auto later = at; later != m_rows.end(); ++later) ++*later;
@@ -114,12 +114,12 @@ void ShownEntries::OnEntryInserted(int index, const Entry& entry) {
 
 // A changed entry stays shown, or hidden, until the find text changes.
 void ShownEntries::OnEntryChanged(int index, const Entry&, const Entry& after) {
-    m_characters[static_cast<std::size_t>(index)] = CharactersOf(after);
+    m_characters.Set(static_cast<std::size_t>(index), CharactersOf(after));
     if (const int row = RowOf(index); row >= 0) m_list.ItemChanged(row);
 }
 
 void ShownEntries::OnEntryRemoved(int index, const Entry&) {
-    m_characters.erase(m_characters.begin() + index);
+    m_characters.Erase(static_cast<std::size_t>(index));
     if (!IsFinding()) {
         m_list.ItemDeleted(index);
         return;
@@ -134,9 +134,7 @@ void ShownEntries::OnEntryRemoved(int index, const Entry&) {
 
 // The shown entries stay the same ones, in their new order.
 void ShownEntries::OnEntriesReordered(const std::vector<int>& order) {
-    std::deque<CharacterSet> moved;
-    for (int from : order) moved.push_back(m_characters[static_cast<std::size_t>(from)]);
-    m_characters.swap(moved);
+    m_characters.Reorder(order);
     m_list.ItemsMoved(IsFinding() ? ShownOrderAfter(order) : order);
 }
 

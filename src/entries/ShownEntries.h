@@ -4,10 +4,10 @@
 // its rows from here and hears of each change in the rows it shows.
 #pragma once
 
-#include <deque>
 #include <vector>
 
 #include "afx/ListCtrl.h"
+#include "entries/EntryCharacters.h"
 #include "entries/EntryFind.h"
 #include "entries/EntryList.h"
 #include "entries/EntryWidths.h"
@@ -48,7 +48,5 @@ private:
     EntryFind m_find{CString()};
     // While a find is active: the entries shown, by index, in ascending order.
     std::vector<int> m_rows;
-    // The characters each entry holds, by index, so that a find passes over
-    // most entries without reading their fields.
-    std::deque<CharacterSet> m_characters;
+    EntryCharacters m_characters;
 };

@@ -188,7 +188,11 @@ INSTANTIATE_TEST_SUITE_P(
                       // One character: a letter or a digit is found by the
                       // characters an entry holds alone; the others are read.
                       FindCase{"K", {"Cake", "Band"}}, FindCase{"7", {}},
-                      FindCase{"é", {"Crème brûlée"}}, FindCase{"Ü", {"Crème brûlée"}}));
+                      FindCase{"é", {"Crème brûlée"}}, FindCase{"Ü", {"Crème brûlée"}},
+                      // Two letters are found by the pairs an entry holds
+                      // alone; a pair never spans two fields ("Band",
+                      // "Sound Works").
+                      FindCase{"AK", {"Cake"}}, FindCase{"ka", {}}, FindCase{"ds", {}}));
 
 TEST_F(FindTest, TypingOnNarrowsAndDeletingWidensAgain) {
     shown.SetFind("C");
@@ -274,13 +278,14 @@ TEST_F(ListCtrlTest, ALongListIsFoundWholeAndInOrder) {
     expectRows([](int i) { return i % 3 == 0; });
 }
 
-// The sets of characters only ever pass entries over: over texts of a few
-// letters in both cases, an accent, a blank and a comma, every find shows
-// exactly the entries whose fields hold its text.
+// The sets of characters only ever pass entries over, and decide alone
+// exactly: over texts of a few letters in both cases, an accent, a digit, a
+// blank and punctuation, every find shows exactly the entries whose fields
+// hold its text.
 TEST_F(ListCtrlTest, TheCharacterSetsNeverHideAnEntryTheFindHolds) {
     list.InsertColumn(0, "A");
-    const std::vector<std::string> pieces{"a",        "B", "b", "A", "\xC3\xA9",
-                                          "\xC3\x89", " ", ",", "c"};
+    const std::vector<std::string> pieces{"a", "B", "b", "A", "\xC3\xA9", "\xC3\x89",
+                                          " ", ",", "c", "Z", "1", "-"};
     std::mt19937 random(20261213);
     auto text = [&](int length) {
         std::string out;

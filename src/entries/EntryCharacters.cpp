@@ -1,0 +1,89 @@
+#include "entries/EntryCharacters.h"
+
+namespace {
+
+constexpr char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
+constexpr bool IsLetter(unsigned c) { return c >= 'a' && c <= 'z'; }
+
+constexpr unsigned kLetterPairs = 26 * 26;
+constexpr unsigned kSharedPairBits = CharacterSet::kPairWords * 64 - kLetterPairs;
+
+constexpr int CharacterBit(unsigned char folded) {
+    if (folded >= 0x80) return 63;
+    if (IsLetter(folded)) return folded - 'a';
+    if (folded >= '0' && folded <= '9') return 26 + (folded - '0');
+    return 36 + folded % 27;
+}
+
+constexpr unsigned PairBit(unsigned first, unsigned second) {
+    if (IsLetter(first) && IsLetter(second)) return (first - 'a') * 26 + (second - 'a');
+    return kLetterPairs + (first * 31 + second) % kSharedPairBits;
+}
+
+void AddCharactersOf(std::string_view text, CharacterSet& set) {
+    unsigned previous = 0x80;  // none, or beyond ASCII
+    for (const char c : text) {
+        const auto folded = static_cast<unsigned char>(AsciiLower(c));
+        set.characters |= std::uint64_t{1} << CharacterBit(folded);
+        if (previous < 0x80 && folded < 0x80) {
+            const unsigned pair = PairBit(previous, folded);
+            set.pairs[pair / 64] |= std::uint64_t{1} << (pair % 64);
+        }
+        previous = folded;
+    }
+}
+
+void ReorderWords(std::deque<std::uint64_t>& words, const std::vector<int>& order) {
+    std::deque<std::uint64_t> moved;
+    for (const int from : order) moved.push_back(words[static_cast<std::size_t>(from)]);
+    words.swap(moved);
+}
+
+}  // namespace
+
+CharacterSet CharactersOfText(std::string_view folded) {
+    CharacterSet set;
+    AddCharactersOf(folded, set);
+    return set;
+}
+
+CharacterSet CharactersOf(const Entry& entry) {
+    CharacterSet set;
+    for (const CString& field : entry) AddCharactersOf(field, set);
+    return set;
+}
+
+bool IsDecidedByCharacters(std::string_view folded) {
+    const auto at = [&](std::size_t i) { return static_cast<unsigned char>(folded[i]); };
+    if (folded.size() == 1) return CharacterBit(at(0)) < 36;
+    return folded.size() == 2 && IsLetter(at(0)) && IsLetter(at(1));
+}
+
+EntryCharacters::Need::Need(const CharacterSet& needed) : m_characters(needed.characters) {
+    for (std::size_t word = 0; word < needed.pairs.size(); ++word)
+        if (needed.pairs[word] != 0) m_pairWords.emplace_back(word, needed.pairs[word]);
+}
+
+void EntryCharacters::Insert(std::size_t index, const CharacterSet& set) {
+    const auto at = static_cast<std::ptrdiff_t>(index);
+    m_characters.insert(m_characters.begin() + at, set.characters);
+    for (std::size_t word = 0; word < m_pairs.size(); ++word)
+        m_pairs[word].insert(m_pairs[word].begin() + at, set.pairs[word]);
+}
+
+void EntryCharacters::Set(std::size_t index, const CharacterSet& set) {
+    m_characters[index] = set.characters;
+    for (std::size_t word = 0; word < m_pairs.size(); ++word)
+        m_pairs[word][index] = set.pairs[word];
+}
+
+void EntryCharacters::Erase(std::size_t index) {
+    const auto at = static_cast<std::ptrdiff_t>(index);
+    m_characters.erase(m_characters.begin() + at);
+    for (auto& words : m_pairs) words.erase(words.begin() + at);
+}
+
+void EntryCharacters::Reorder(const std::vector<int>& order) {
+    ReorderWords(m_characters, order);
+    for (auto& words : m_pairs) ReorderWords(words, order);
+}

@@ -1,0 +1,67 @@
+// The characters each entry holds, kept beside the list so that a find
+// passes over most entries without reading their fields.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "entries/Entry.h"
+
+// The characters a text holds, folded as a find folds them: a bit for each
+// letter and digit, bits shared by the other ASCII characters and one for
+// anything beyond ASCII. Beside them, the pairs of ASCII characters that
+// stand side by side in one field: a bit of its own for each pair of
+// letters, and shared bits for the other pairs. A text can only hold what
+// sets all of its bits; a text of one letter or digit, or of two letters,
+// holds exactly what sets its bits.
+struct CharacterSet {
+    static constexpr std::size_t kPairWords = 11;  // 26 * 26 letter pairs, 28 shared bits
+    std::uint64_t characters = 0;
+    std::array<std::uint64_t, kPairWords> pairs{};
+};
+
+// The set of a text already folded as the find folds it.
+CharacterSet CharactersOfText(std::string_view folded);
+CharacterSet CharactersOf(const Entry& entry);
+// Whether every text that sets the bits of this folded text holds it.
+bool IsDecidedByCharacters(std::string_view folded);
+
+// The sets of the entries by index, as the list changes. Each word of the
+// sets is kept in a sequence of its own, so that a find reads only the
+// words its text sets bits in.
+class EntryCharacters {
+public:
+    // What a find needs of an entry's set: its characters, and the words of
+    // pairs it sets bits in.
+    class Need {
+    public:
+        explicit Need(const CharacterSet& needed);
+
+    private:
+        friend class EntryCharacters;
+        std::uint64_t m_characters;
+        std::vector<std::pair<std::size_t, std::uint64_t>> m_pairWords;  // word, bits
+    };
+
+    void Insert(std::size_t index, const CharacterSet& set);
+    void Set(std::size_t index, const CharacterSet& set);
+    void Erase(std::size_t index);
+    // The entry at new index i was at index order[i].
+    void Reorder(const std::vector<int>& order);
+
+    bool Holds(std::size_t index, const Need& need) const {
+        if ((m_characters[index] & need.m_characters) != need.m_characters) return false;
+        for (const auto& [word, bits] : need.m_pairWords)
+            if ((m_pairs[word][index] & bits) != bits) return false;
+        return true;
+    }
+
+private:
+    std::deque<std::uint64_t> m_characters;
+    std::array<std::deque<std::uint64_t>, CharacterSet::kPairWords> m_pairs;
+};
