@@ -36,13 +36,7 @@ void CMainDlg::AddEntry() {
 
 int CMainDlg::IsDuplicateEntry() {
     m_nItemCount = m_entries.Count();
-    for (int i = 0; i < m_entries.Count(); ++i) {
-        const Entry& entry = m_entries.At(i);
-        if (FieldText(entry, EntryColumn::Item) == m_strItem &&
-            FieldText(entry, EntryColumn::Supplier) == m_strSupplier)
-            return 1;
-    }
-    return 0;
+    return m_itemSuppliers.Holds(m_entries, m_strItem, m_strSupplier) ? 1 : 0;
 }
 
 void CMainDlg::UpdateDropLists() {

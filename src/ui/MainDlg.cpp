@@ -10,9 +10,15 @@
 #include "ui/AboutDlg.h"
 #include "ui/EditorFields.h"
 
-CMainDlg::CMainDlg(CWnd* pParent) : CDialog(IDD, pParent) { m_entries.AddObserver(&m_costTotal); }
+CMainDlg::CMainDlg(CWnd* pParent) : CDialog(IDD, pParent) {
+    m_entries.AddObserver(&m_costTotal);
+    m_entries.AddObserver(&m_itemSuppliers);
+}
 
-CMainDlg::~CMainDlg() { m_entries.RemoveObserver(&m_costTotal); }
+CMainDlg::~CMainDlg() {
+    m_entries.RemoveObserver(&m_itemSuppliers);
+    m_entries.RemoveObserver(&m_costTotal);
+}
 
 void CMainDlg::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);

@@ -17,6 +17,7 @@
 #include "afx/ListCtrl.h"
 #include "afx/MessageMap.h"
 #include "entries/CostTotal.h"
+#include "entries/ItemSupplierHashes.h"
 #include "entries/EntryHistory.h"
 #include "entries/EntryList.h"
 #include "entries/ShownEntries.h"
@@ -180,6 +181,7 @@ private:
     EntryList m_entries;
     ShownEntries m_shown{m_entries, m_list};
     CostTotal m_costTotal;
+    ItemSupplierHashes m_itemSuppliers;
     EntryHistory m_history;
     // hv.dat as it was loaded and whether a save may replace it, and the
     // boxes to show once the window is up.

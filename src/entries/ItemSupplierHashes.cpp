@@ -1,0 +1,49 @@
+#include "entries/ItemSupplierHashes.h"
+
+#include <functional>
+#include <string_view>
+
+namespace {
+
+std::uint32_t PairHash(const CString& item, const CString& supplier) {
+    const std::hash<std::string_view> hash;
+    const std::size_t mixed = hash(item) * 0x9E3779B97F4A7C15ULL ^ hash(supplier);
+    return static_cast<std::uint32_t>(mixed ^ (mixed >> 32));
+}
+
+std::uint32_t PairHash(const Entry& entry) {
+    return PairHash(FieldText(entry, EntryColumn::Item), FieldText(entry, EntryColumn::Supplier));
+}
+
+}  // namespace
+
+bool ItemSupplierHashes::Holds(const EntryList& entries, const CString& item,
+                               const CString& supplier) const {
+    const std::uint32_t wanted = PairHash(item, supplier);
+    for (std::size_t index = 0; index < m_hashes.size(); ++index) {
+        if (m_hashes[index] != wanted) continue;
+        const Entry& entry = entries.At(static_cast<int>(index));
+        if (FieldText(entry, EntryColumn::Item) == item &&
+            FieldText(entry, EntryColumn::Supplier) == supplier)
+            return true;
+    }
+    return false;
+}
+
+void ItemSupplierHashes::OnEntryInserted(int index, const Entry& entry) {
+    m_hashes.insert(m_hashes.begin() + index, PairHash(entry));
+}
+
+void ItemSupplierHashes::OnEntryChanged(int index, const Entry&, const Entry& after) {
+    m_hashes[static_cast<std::size_t>(index)] = PairHash(after);
+}
+
+void ItemSupplierHashes::OnEntryRemoved(int index, const Entry&) {
+    m_hashes.erase(m_hashes.begin() + index);
+}
+
+void ItemSupplierHashes::OnEntriesReordered(const std::vector<int>& order) {
+    std::deque<std::uint32_t> moved;
+    for (const int from : order) moved.push_back(m_hashes[static_cast<std::size_t>(from)]);
+    m_hashes.swap(moved);
+}
