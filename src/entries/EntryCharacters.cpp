@@ -33,12 +33,6 @@ void AddCharactersOf(std::string_view text, CharacterSet& set) {
     }
 }
 
-void ReorderWords(std::deque<std::uint64_t>& words, const std::vector<int>& order) {
-    std::deque<std::uint64_t> moved;
-    for (const int from : order) moved.push_back(words[static_cast<std::size_t>(from)]);
-    words.swap(moved);
-}
-
 }  // namespace
 
 CharacterSet CharactersOfText(std::string_view folded) {
@@ -83,7 +77,16 @@ void EntryCharacters::Erase(std::size_t index) {
     for (auto& words : m_pairs) words.erase(words.begin() + at);
 }
 
+// Each sequence of words is gathered from a contiguous copy of itself: a
+// copy's random reads cost less than a sequence's, and writing the sequence
+// in order costs little.
 void EntryCharacters::Reorder(const std::vector<int>& order) {
-    ReorderWords(m_characters, order);
-    for (auto& words : m_pairs) ReorderWords(words, order);
+    std::vector<std::uint64_t> copy;
+    auto reorder = [&](std::deque<std::uint64_t>& words) {
+        copy.assign(words.begin(), words.end());
+        auto to = words.begin();
+        for (const int from : order) *to++ = copy[static_cast<std::size_t>(from)];
+    };
+    reorder(m_characters);
+    for (auto& words : m_pairs) reorder(words);
 }

@@ -43,7 +43,8 @@ void ItemSupplierHashes::OnEntryRemoved(int index, const Entry&) {
 }
 
 void ItemSupplierHashes::OnEntriesReordered(const std::vector<int>& order) {
-    std::deque<std::uint32_t> moved;
-    for (const int from : order) moved.push_back(m_hashes[static_cast<std::size_t>(from)]);
-    m_hashes.swap(moved);
+    // Gathered from a contiguous copy, whose random reads cost less.
+    const std::vector<std::uint32_t> copy(m_hashes.begin(), m_hashes.end());
+    auto to = m_hashes.begin();
+    for (const int from : order) *to++ = copy[static_cast<std::size_t>(from)];
 }
