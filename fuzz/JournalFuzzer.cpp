@@ -39,9 +39,9 @@ Entry MakeEntry(FuzzedDataProvider& input) {
 // the journal records.
 struct NoticeCount : IEntryListObserver {
     int notices = 0;
-    void OnEntryInserted(int, const Entry&) override { ++notices; }
-    void OnEntryChanged(int, const Entry&, const Entry&) override { ++notices; }
-    void OnEntryRemoved(int, const Entry&) override { ++notices; }
+    void OnEntryInserted(int, const FieldViews&) override { ++notices; }
+    void OnEntryChanged(int, const FieldViews&, const FieldViews&) override { ++notices; }
+    void OnEntryRemoved(int, const FieldViews&) override { ++notices; }
     void OnEntriesReordered(const std::vector<int>&) override { ++notices; }
 };
 

@@ -99,7 +99,7 @@ public:
 // Six pixels a byte; cells have 12 pixels of margin, titles 16.
 class FixedWidthTextMeasure : public ITextMeasureService {
 public:
-    int CellWidth(const CString& text) const override {
+    int CellWidth(std::string_view text) const override {
         return 6 * static_cast<int>(text.size()) + 12;
     }
     int HeaderWidth(const CString& title) const override {

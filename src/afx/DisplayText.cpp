@@ -25,12 +25,12 @@ std::size_t PrefixBytes(const CString& text, std::size_t maxChars) {
 
 }  // namespace
 
-CString DisplayText(const CString& text, std::size_t maxBytes) {
-    if (text.size() <= maxBytes) return text;
+CString DisplayText(std::string_view text, std::size_t maxBytes) {
+    if (text.size() <= maxBytes) return CString(text);
     if (maxBytes < kEllipsis.size()) return {};
     std::size_t end = maxBytes - kEllipsis.size();
     while (end > 0 && IsContinuationByte(text[end])) --end;
-    CString shown = text.substr(0, end);
+    CString shown(text.substr(0, end));
     shown += kEllipsis;
     return shown;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string_view>
 
 #include "afx/Types.h"
 
@@ -18,7 +19,7 @@ inline constexpr std::size_t kFieldDisplayChars = 65000;
 // The text when it has at most maxBytes bytes; else as many of its first
 // whole characters as leave room for "…", and "…": never more than
 // maxBytes, so what it gives is shown as it is.
-CString DisplayText(const CString& text, std::size_t maxBytes);
+CString DisplayText(std::string_view text, std::size_t maxBytes);
 
 // What an edit field shows of a value: the value itself when the field can
 // hold it, else its beginning and a note that the whole value is kept.

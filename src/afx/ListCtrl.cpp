@@ -72,12 +72,14 @@ void CListCtrl::SetItems(const IListItems* items) {
     if (m_observer) m_observer->OnRowsReset();
 }
 
-const CString& CListCtrl::ItemText(int nItem, int nSubItem) const {
-    if (!IsRow(nItem) || nSubItem < 0 || nSubItem >= GetColumnCount()) return kNoText;
+std::string_view CListCtrl::ItemText(int nItem, int nSubItem) const {
+    if (!IsRow(nItem) || nSubItem < 0 || nSubItem >= GetColumnCount()) return {};
     return m_items->ItemText(nItem, nSubItem);
 }
 
-CString CListCtrl::GetItemText(int nItem, int nSubItem) const { return ItemText(nItem, nSubItem); }
+CString CListCtrl::GetItemText(int nItem, int nSubItem) const {
+    return CString(ItemText(nItem, nSubItem));
+}
 
 void CListCtrl::RowsChanged() {
     m_nSortColumn = -1;

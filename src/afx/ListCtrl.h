@@ -2,6 +2,7 @@
 // titles and widths, one selected row and the selection mark.
 #pragma once
 
+#include <string_view>
 #include <vector>
 
 #include "afx/Wnd.h"
@@ -22,7 +23,7 @@ public:
     virtual ~IListItems() = default;
     virtual int ItemCount() const = 0;
     // The text of a cell that exists.
-    virtual const CString& ItemText(int nItem, int nSubItem) const = 0;
+    virtual std::string_view ItemText(int nItem, int nSubItem) const = 0;
     // The width of the column's widest text, measured as a cell; -1 when
     // there is none.
     virtual int WidestText(int nSubItem) const = 0;
@@ -81,7 +82,7 @@ public:
     CString GetItemText(int nItem, int nSubItem) const;
     // The cell's text without a copy; an empty text for a cell that does
     // not exist.
-    const CString& ItemText(int nItem, int nSubItem) const;
+    std::string_view ItemText(int nItem, int nSubItem) const;
 
     // The owner's news of its rows, each told once it has happened. A row
     // that came, changed or went takes the sort arrow away; the selection

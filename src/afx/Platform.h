@@ -5,6 +5,8 @@
 // platform serves the whole process.
 #pragma once
 
+#include <string_view>
+
 #include "afx/Time.h"
 #include "afx/Types.h"
 
@@ -36,7 +38,7 @@ public:
 class ITextMeasureService {
 public:
     virtual ~ITextMeasureService() = default;
-    virtual int CellWidth(const CString& text) const = 0;
+    virtual int CellWidth(std::string_view text) const = 0;
     virtual int HeaderWidth(const CString& title) const = 0;
 };
 

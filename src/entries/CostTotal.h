@@ -7,6 +7,7 @@
 
 #include "entries/Amount.h"
 #include "entries/EntryList.h"
+#include "entries/PackedEntry.h"
 
 class CostTotal : public IEntryListObserver {
 public:
@@ -23,15 +24,15 @@ public:
     // "1,580.00 (3 of 4)" for a table of the given number of entries.
     std::string Text(int entries) const;
 
-    void OnEntryInserted(int, const Entry& entry) override { Add(Cost(entry)); }
-    void OnEntryChanged(int, const Entry& before, const Entry& after) override {
+    void OnEntryInserted(int, const FieldViews& entry) override { Add(Cost(entry)); }
+    void OnEntryChanged(int, const FieldViews& before, const FieldViews& after) override {
         Replace(Cost(before), Cost(after));
     }
-    void OnEntryRemoved(int, const Entry& removed) override { Remove(Cost(removed)); }
+    void OnEntryRemoved(int, const FieldViews& removed) override { Remove(Cost(removed)); }
     void OnEntriesReordered(const std::vector<int>&) override {}
 
 private:
-    static const CString& Cost(const Entry& entry) { return FieldText(entry, EntryColumn::Cost); }
+    static std::string_view Cost(const FieldViews& entry) { return FieldText(entry, EntryColumn::Cost); }
 
     CentsSum m_sum = 0;
     int m_priced = 0;

@@ -41,9 +41,9 @@ CharacterSet CharactersOfText(std::string_view folded) {
     return set;
 }
 
-CharacterSet CharactersOf(const Entry& entry) {
+CharacterSet CharactersOf(const FieldViews& fields) {
     CharacterSet set;
-    for (const CString& field : entry) AddCharactersOf(field, set);
+    for (const std::string_view field : fields) AddCharactersOf(field, set);
     return set;
 }
 

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "entries/Entry.h"
+#include "entries/PackedEntry.h"
 
 // The characters a text holds, folded as a find folds them: a bit for each
 // letter and digit, bits shared by the other ASCII characters and one for
@@ -27,7 +27,7 @@ struct CharacterSet {
 
 // The set of a text already folded as the find folds it.
 CharacterSet CharactersOfText(std::string_view folded);
-CharacterSet CharactersOf(const Entry& entry);
+CharacterSet CharactersOf(const FieldViews& fields);
 // Whether every text that sets the bits of this folded text holds it.
 bool IsDecidedByCharacters(std::string_view folded);
 

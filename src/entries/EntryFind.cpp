@@ -48,10 +48,10 @@ bool EntryFind::Narrows(const EntryFind& other) const {
     return !other.IsEmpty() && m_folded.find(other.m_folded) != std::string::npos;
 }
 
-bool EntryFind::Matches(const Entry& entry) const {
+bool EntryFind::Matches(const FieldViews& fields) const {
     if (m_folded.empty()) return true;
-    return std::any_of(entry.begin(), entry.end(),
-                       [this](const CString& field) { return FieldHolds(field); });
+    return std::any_of(fields.begin(), fields.end(),
+                       [this](std::string_view field) { return FieldHolds(field); });
 }
 
 // Folding keeps every character's length, and keeps ASCII bytes ASCII and

@@ -7,6 +7,7 @@
 
 #include "entries/Entry.h"
 #include "entries/EntryCharacters.h"
+#include "entries/PackedEntry.h"
 
 class EntryFind {
 public:
@@ -18,7 +19,8 @@ public:
     // shorter text found.
     bool Narrows(const EntryFind& other) const;
     // Whether any field holds the text; every entry holds the empty text.
-    bool Matches(const Entry& entry) const;
+    bool Matches(const Entry& entry) const { return Matches(ViewsOf(entry)); }
+    bool Matches(const FieldViews& fields) const;
     // The characters an entry must hold for the text to be in it, and
     // whether holding them is enough (a text of one letter or digit, or of
     // two letters).

@@ -3,42 +3,44 @@
 #include <algorithm>
 #include <utility>
 
-namespace {
-const CString kNoText;
-}  // namespace
-
-const CString& EntryList::Text(int index, EntryColumn column) const {
-    return IsIndex(index) ? FieldText(At(index), column) : kNoText;
+std::string_view EntryList::Text(int index, EntryColumn column) const {
+    return IsIndex(index) ? m_entries[static_cast<std::size_t>(index)].Field(column)
+                          : std::string_view();
 }
 
 int EntryList::Insert(int index, Entry entry) {
     index = std::clamp(index, 0, Count());
-    const auto at =
-        m_entries.insert(m_entries.begin() + index, std::make_unique<Entry>(std::move(entry)));
-    for (IEntryListObserver* observer : m_observers) observer->OnEntryInserted(index, **at);
+    const FieldViews fields = m_entries.emplace(m_entries.begin() + index, entry)->Views();
+    entry = Entry();  // the list's copy is the one that stays
+    for (IEntryListObserver* observer : m_observers) observer->OnEntryInserted(index, fields);
     return index;
 }
 
 bool EntryList::Change(int index, Entry entry) {
     if (!IsIndex(index)) return false;
-    Entry& slot = *m_entries[static_cast<std::size_t>(index)];
-    if (slot == entry) return false;
-    Entry before = std::exchange(slot, std::move(entry));
-    for (IEntryListObserver* observer : m_observers) observer->OnEntryChanged(index, before, slot);
+    PackedEntry& slot = m_entries[static_cast<std::size_t>(index)];
+    if (slot.Holds(entry)) return false;
+    const PackedEntry before = std::exchange(slot, PackedEntry(entry));
+    entry = Entry();
+    const FieldViews beforeFields = before.Views();
+    const FieldViews afterFields = slot.Views();
+    for (IEntryListObserver* observer : m_observers)
+        observer->OnEntryChanged(index, beforeFields, afterFields);
     return true;
 }
 
 bool EntryList::Remove(int index) {
     if (!IsIndex(index)) return false;
-    const std::unique_ptr<Entry> removed = std::move(m_entries[static_cast<std::size_t>(index)]);
+    const PackedEntry removed = std::move(m_entries[static_cast<std::size_t>(index)]);
     m_entries.erase(m_entries.begin() + index);
-    for (IEntryListObserver* observer : m_observers) observer->OnEntryRemoved(index, *removed);
+    const FieldViews fields = removed.Views();
+    for (IEntryListObserver* observer : m_observers) observer->OnEntryRemoved(index, fields);
     return true;
 }
 
 bool EntryList::Reorder(const std::vector<int>& order) {
     if (!IsPermutation(order, m_entries.size())) return false;
-    std::deque<std::unique_ptr<Entry>> moved;
+    std::deque<PackedEntry> moved;
     for (int from : order) moved.push_back(std::move(m_entries[static_cast<std::size_t>(from)]));
     m_entries.swap(moved);
     for (IEntryListObserver* observer : m_observers) observer->OnEntriesReordered(order);

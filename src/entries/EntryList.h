@@ -8,20 +8,21 @@
 
 #include <cstddef>
 #include <deque>
-#include <memory>
+#include <string_view>
 #include <vector>
 
 #include "entries/Entry.h"
+#include "entries/PackedEntry.h"
 
 class IEntryListObserver {
 public:
     virtual ~IEntryListObserver() = default;
     // An entry came in at index; those from index on moved down by one.
-    virtual void OnEntryInserted(int index, const Entry& entry) = 0;
+    virtual void OnEntryInserted(int index, const FieldViews& entry) = 0;
     // The entry at index changed from before to after (they differ).
-    virtual void OnEntryChanged(int index, const Entry& before, const Entry& after) = 0;
+    virtual void OnEntryChanged(int index, const FieldViews& before, const FieldViews& after) = 0;
     // The entry at index went; those below it moved up by one.
-    virtual void OnEntryRemoved(int index, const Entry& removed) = 0;
+    virtual void OnEntryRemoved(int index, const FieldViews& removed) = 0;
     // Entries moved: index i now holds what index order[i] held.
     virtual void OnEntriesReordered(const std::vector<int>& order) = 0;
 };
@@ -30,10 +31,13 @@ class EntryList {
 public:
     int Count() const { return static_cast<int>(m_entries.size()); }
     bool IsIndex(int index) const { return index >= 0 && index < Count(); }
-    // The entry at a valid index.
-    const Entry& At(int index) const { return *m_entries[static_cast<std::size_t>(index)]; }
+    // The entry at a valid index, as a copy of its own.
+    Entry At(int index) const { return m_entries[static_cast<std::size_t>(index)].Unpacked(); }
+    // The texts of the entry at a valid index, read where they are kept:
+    // valid until the entry changes or goes.
+    FieldViews Fields(int index) const { return m_entries[static_cast<std::size_t>(index)].Views(); }
     // A field's text; an empty text for an index that names no entry.
-    const CString& Text(int index, EntryColumn column) const;
+    std::string_view Text(int index, EntryColumn column) const;
 
     // Each operation refuses an index that names no place for it (Insert
     // clamps to the ends) and tells the observers of what it did.
@@ -48,7 +52,7 @@ public:
 
 private:
     // Each entry stays where it was made: a reorder moves pointers only.
-    std::deque<std::unique_ptr<Entry>> m_entries;
+    std::deque<PackedEntry> m_entries;
     std::vector<IEntryListObserver*> m_observers;
 };
 

@@ -13,14 +13,14 @@ public:
     // The widest text of the column, -1 when there is no entry.
     int Widest(EntryColumn column) const;
 
-    void OnEntryInserted(int index, const Entry& entry) override;
-    void OnEntryChanged(int index, const Entry& before, const Entry& after) override;
-    void OnEntryRemoved(int index, const Entry& removed) override;
+    void OnEntryInserted(int index, const FieldViews& entry) override;
+    void OnEntryChanged(int index, const FieldViews& before, const FieldViews& after) override;
+    void OnEntryRemoved(int index, const FieldViews& removed) override;
     void OnEntriesReordered(const std::vector<int>&) override {}
 
 private:
-    void Add(const Entry& entry);
-    void Remove(const Entry& entry);
+    void Add(const FieldViews& entry);
+    void Remove(const FieldViews& entry);
 
     std::array<WidthTally, kEntryColumnCount> m_columns;
 };

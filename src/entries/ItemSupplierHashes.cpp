@@ -5,13 +5,13 @@
 
 namespace {
 
-std::uint32_t PairHash(const CString& item, const CString& supplier) {
+std::uint32_t PairHash(std::string_view item, std::string_view supplier) {
     const std::hash<std::string_view> hash;
     const std::size_t mixed = hash(item) * 0x9E3779B97F4A7C15ULL ^ hash(supplier);
     return static_cast<std::uint32_t>(mixed ^ (mixed >> 32));
 }
 
-std::uint32_t PairHash(const Entry& entry) {
+std::uint32_t PairHash(const FieldViews& entry) {
     return PairHash(FieldText(entry, EntryColumn::Item), FieldText(entry, EntryColumn::Supplier));
 }
 
@@ -22,23 +22,23 @@ bool ItemSupplierHashes::Holds(const EntryList& entries, const CString& item,
     const std::uint32_t wanted = PairHash(item, supplier);
     for (std::size_t index = 0; index < m_hashes.size(); ++index) {
         if (m_hashes[index] != wanted) continue;
-        const Entry& entry = entries.At(static_cast<int>(index));
-        if (FieldText(entry, EntryColumn::Item) == item &&
-            FieldText(entry, EntryColumn::Supplier) == supplier)
+        const int at = static_cast<int>(index);
+        if (entries.Text(at, EntryColumn::Item) == item &&
+            entries.Text(at, EntryColumn::Supplier) == supplier)
             return true;
     }
     return false;
 }
 
-void ItemSupplierHashes::OnEntryInserted(int index, const Entry& entry) {
+void ItemSupplierHashes::OnEntryInserted(int index, const FieldViews& entry) {
     m_hashes.insert(m_hashes.begin() + index, PairHash(entry));
 }
 
-void ItemSupplierHashes::OnEntryChanged(int index, const Entry&, const Entry& after) {
+void ItemSupplierHashes::OnEntryChanged(int index, const FieldViews&, const FieldViews& after) {
     m_hashes[static_cast<std::size_t>(index)] = PairHash(after);
 }
 
-void ItemSupplierHashes::OnEntryRemoved(int index, const Entry&) {
+void ItemSupplierHashes::OnEntryRemoved(int index, const FieldViews&) {
     m_hashes.erase(m_hashes.begin() + index);
 }
 

@@ -13,9 +13,9 @@ class ItemSupplierHashes : public IEntryListObserver {
 public:
     bool Holds(const EntryList& entries, const CString& item, const CString& supplier) const;
 
-    void OnEntryInserted(int index, const Entry& entry) override;
-    void OnEntryChanged(int index, const Entry& before, const Entry& after) override;
-    void OnEntryRemoved(int index, const Entry& removed) override;
+    void OnEntryInserted(int index, const FieldViews& entry) override;
+    void OnEntryChanged(int index, const FieldViews& before, const FieldViews& after) override;
+    void OnEntryRemoved(int index, const FieldViews& removed) override;
     void OnEntriesReordered(const std::vector<int>& order) override;
 
 private:

@@ -11,7 +11,7 @@ ShownEntries::ShownEntries(EntryList& entries, CListCtrl& list) : m_entries(entr
     m_entries.AddObserver(&m_widths);
     m_entries.AddObserver(this);
     for (int index = 0; index < m_entries.Count(); ++index)
-        m_characters.Insert(static_cast<std::size_t>(index), CharactersOf(m_entries.At(index)));
+        m_characters.Insert(static_cast<std::size_t>(index), CharactersOf(m_entries.Fields(index)));
     m_list.SetItems(this);
 }
 
@@ -36,7 +36,7 @@ int ShownEntries::RowOf(int index) const {
     return at != m_rows.end() && *at == index ? static_cast<int>(at - m_rows.begin()) : -1;
 }
 
-const CString& ShownEntries::ItemText(int nItem, int nSubItem) const {
+std::string_view ShownEntries::ItemText(int nItem, int nSubItem) const {
     return m_entries.Text(EntryAt(nItem), static_cast<EntryColumn>(nSubItem));
 }
 
@@ -62,7 +62,7 @@ std::vector<int> Found(const EntryList& entries, const EntryCharacters& characte
     for (std::size_t i = begin; i < end; ++i) {
         const int index = candidates != nullptr ? (*candidates)[i] : static_cast<int>(i);
         if (!characters.Holds(static_cast<std::size_t>(index), need)) continue;
-        if (decided || find.Matches(entries.At(index))) found.push_back(index);
+        if (decided || find.Matches(entries.Fields(index))) found.push_back(index);
     }
     return found;
 }
@@ -100,7 +100,7 @@ void ShownEntries::SetFind(const CString& text) {
 
 // While a find is active, an entry that comes in is shown whatever it
 // holds: the user sees what was added, until the find text changes.
-void ShownEntries::OnEntryInserted(int index, const Entry& entry) {
+void ShownEntries::OnEntryInserted(int index, const FieldViews& entry) {
     m_characters.Insert(static_cast<std::size_t>(index), CharactersOf(entry));
     if (IsFinding()) {
         auto at = std::lower_bound(m_rows.begin(), m_rows.end(), index);
@@ -113,12 +113,12 @@ void ShownEntries::OnEntryInserted(int index, const Entry& entry) {
 }
 
 // A changed entry stays shown, or hidden, until the find text changes.
-void ShownEntries::OnEntryChanged(int index, const Entry&, const Entry& after) {
+void ShownEntries::OnEntryChanged(int index, const FieldViews&, const FieldViews& after) {
     m_characters.Set(static_cast<std::size_t>(index), CharactersOf(after));
     if (const int row = RowOf(index); row >= 0) m_list.ItemChanged(row);
 }
 
-void ShownEntries::OnEntryRemoved(int index, const Entry&) {
+void ShownEntries::OnEntryRemoved(int index, const FieldViews&) {
     m_characters.Erase(static_cast<std::size_t>(index));
     if (!IsFinding()) {
         m_list.ItemDeleted(index);

@@ -28,13 +28,13 @@ public:
     int EntryAt(int row) const;
 
     int ItemCount() const override;
-    const CString& ItemText(int nItem, int nSubItem) const override;
+    std::string_view ItemText(int nItem, int nSubItem) const override;
     int WidestText(int nSubItem) const override;
 
 private:
-    void OnEntryInserted(int index, const Entry& entry) override;
-    void OnEntryChanged(int index, const Entry& before, const Entry& after) override;
-    void OnEntryRemoved(int index, const Entry& removed) override;
+    void OnEntryInserted(int index, const FieldViews& entry) override;
+    void OnEntryChanged(int index, const FieldViews& before, const FieldViews& after) override;
+    void OnEntryRemoved(int index, const FieldViews& removed) override;
     void OnEntriesReordered(const std::vector<int>& order) override;
 
     // The row that shows the entry, -1 when none does.

@@ -66,7 +66,7 @@ struct Report {
         std::array<size_t, kEntryColumnCount> gaps{};
         for (size_t c = 0; c < gaps.size(); ++c) gaps[c] = row.GapCount(static_cast<int>(c));
         for (int r = 0; r < entries.Count(); ++r) {
-            const Entry& entry = entries.At(r);
+            const FieldViews entry = entries.Fields(r);
             rowsSize = AddProduct(rowsSize, 1, row.OwnTextSize() + rowCounts);
             for (size_t c = 0; c < gaps.size(); ++c)
                 if (gaps[c] != 0) rowsSize = AddProduct(rowsSize, gaps[c], EscapedSize(entry[c]));
@@ -80,7 +80,7 @@ struct Report {
     // The rows and the footer row, put in at every "#DATA#".
     void AppendRows(std::string& out) const {
         for (int r = 0; r < entries.Count(); ++r) {
-            const Entry& entry = entries.At(r);
+            const FieldViews entry = entries.Fields(r);
             row.AppendTo(out, [&](int slot, std::string& text) {
                 if (slot == kCountSlot)
                     text += count;

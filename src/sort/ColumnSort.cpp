@@ -12,10 +12,9 @@ std::vector<int> ReversedOrder(int n) {
 ColumnOrder OrderByColumn(const EntryList& entries, int column) {
     const int n = entries.Count();
     const bool known = column >= 0 && column < static_cast<int>(kEntryColumnCount);
-    static const CString kNoKey;
     KeySorter sorter(static_cast<size_t>(n));
     for (int index = 0; index < n; ++index)
-        sorter.Add(known ? entries.At(index)[static_cast<size_t>(column)] : kNoKey);
+        sorter.Add(known ? entries.Text(index, static_cast<EntryColumn>(column)) : std::string_view());
     if (sorter.IsAscending()) return {ReversedOrder(n), true};
     return {sorter.AscendingOrder(), false};
 }

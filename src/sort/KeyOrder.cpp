@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
-void KeySorter::Add(const std::string& key) {
+void KeySorter::Add(std::string_view key) {
     m_keys.push_back({KeyWord(key, 0), KeyWord(key, 8), key.data(), key.size(),
                       static_cast<int>(m_keys.size())});
 }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 inline bool KeyLess(const std::string& a, const std::string& b) {
@@ -19,7 +20,7 @@ inline bool KeyLess(const std::string& a, const std::string& b) {
 // Eight bytes of a key from the given one as a number, zero-padded past
 // the key's end: where two such numbers differ, they order their keys as
 // KeyLess does.
-inline std::uint64_t KeyWord(const std::string& key, std::size_t from) {
+inline std::uint64_t KeyWord(std::string_view key, std::size_t from) {
     if constexpr (std::endian::native == std::endian::little) {
         if (key.size() >= from + 8) {
             std::uint64_t word = 0;
@@ -43,7 +44,7 @@ class KeySorter {
 public:
     explicit KeySorter(std::size_t rows) { m_keys.reserve(rows); }
     // The key of the next row; it must outlive the sorter.
-    void Add(const std::string& key);
+    void Add(std::string_view key);
     // Every key at most the next one.
     bool IsAscending() const;
     // Row i of the result holds the index of the row that goes there.

@@ -57,7 +57,7 @@ std::uint32_t Word32At(std::string_view bytes, std::size_t at) {
 // text when it carries an entry, and a tail.
 class RecordPieces {
 public:
-    RecordPieces(std::string_view head, const Entry* entry, std::string_view tail) {
+    RecordPieces(std::string_view head, const FieldViews* entry, std::string_view tail) {
         m_pieces.emplace_back();  // the frame, once the rest is known
         m_pieces.push_back(head);
         if (entry != nullptr) {
@@ -257,13 +257,13 @@ std::string JournalStart(const JournalBase& base) {
     return bytes;
 }
 
-void JournalRecorder::OnEntryInserted(int index, const Entry& entry) {
+void JournalRecorder::OnEntryInserted(int index, const FieldViews& entry) {
     AppendPieces(bytes, RecordPieces(View(IndexHead(kInsertRecord, index)), &entry, {}));
 }
-void JournalRecorder::OnEntryChanged(int index, const Entry&, const Entry& after) {
+void JournalRecorder::OnEntryChanged(int index, const FieldViews&, const FieldViews& after) {
     AppendPieces(bytes, RecordPieces(View(IndexHead(kChangeRecord, index)), &after, {}));
 }
-void JournalRecorder::OnEntryRemoved(int index, const Entry&) {
+void JournalRecorder::OnEntryRemoved(int index, const FieldViews&) {
     AppendPieces(bytes, RecordPieces(View(IndexHead(kRemoveRecord, index)), nullptr, {}));
 }
 void JournalRecorder::OnEntriesReordered(const std::vector<int>& order) {
@@ -320,13 +320,13 @@ void ChangeJournal::Sync() {
     m_dirty = false;
 }
 
-void ChangeJournal::OnEntryInserted(int index, const Entry& entry) {
+void ChangeJournal::OnEntryInserted(int index, const FieldViews& entry) {
     Append(View(IndexHead(kInsertRecord, index)), &entry, {});
 }
-void ChangeJournal::OnEntryChanged(int index, const Entry&, const Entry& after) {
+void ChangeJournal::OnEntryChanged(int index, const FieldViews&, const FieldViews& after) {
     Append(View(IndexHead(kChangeRecord, index)), &after, {});
 }
-void ChangeJournal::OnEntryRemoved(int index, const Entry&) {
+void ChangeJournal::OnEntryRemoved(int index, const FieldViews&) {
     Append(View(IndexHead(kRemoveRecord, index)), nullptr, {});
 }
 void ChangeJournal::OnEntriesReordered(const std::vector<int>& order) {
@@ -334,7 +334,7 @@ void ChangeJournal::OnEntriesReordered(const std::vector<int>& order) {
     Append({&head, 1}, nullptr, OrderBytes(order));
 }
 
-void ChangeJournal::Append(std::string_view head, const Entry* entry, std::string_view tail) {
+void ChangeJournal::Append(std::string_view head, const FieldViews* entry, std::string_view tail) {
     if (m_broken || (m_fd < 0 && !OpenFile())) return;
     if (!WritePieces(m_fd, RecordPieces(head, entry, tail).Pieces())) {
         Failed("write");

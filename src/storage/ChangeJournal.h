@@ -73,9 +73,9 @@ std::string JournalStart(const JournalBase& base);
 class JournalRecorder : public IEntryListObserver {
 public:
     std::string bytes;
-    void OnEntryInserted(int index, const Entry& entry) override;
-    void OnEntryChanged(int index, const Entry& before, const Entry& after) override;
-    void OnEntryRemoved(int index, const Entry& removed) override;
+    void OnEntryInserted(int index, const FieldViews& entry) override;
+    void OnEntryChanged(int index, const FieldViews& before, const FieldViews& after) override;
+    void OnEntryRemoved(int index, const FieldViews& removed) override;
     void OnEntriesReordered(const std::vector<int>& order) override;
 };
 
@@ -110,13 +110,13 @@ public:
     // Flushes what was written to the disk now, and waits for it.
     void Sync();
 
-    void OnEntryInserted(int index, const Entry& entry) override;
-    void OnEntryChanged(int index, const Entry& before, const Entry& after) override;
-    void OnEntryRemoved(int index, const Entry& removed) override;
+    void OnEntryInserted(int index, const FieldViews& entry) override;
+    void OnEntryChanged(int index, const FieldViews& before, const FieldViews& after) override;
+    void OnEntryRemoved(int index, const FieldViews& removed) override;
     void OnEntriesReordered(const std::vector<int>& order) override;
 
 private:
-    void Append(std::string_view head, const Entry* entry, std::string_view tail);
+    void Append(std::string_view head, const FieldViews* entry, std::string_view tail);
     bool OpenFile();
     void CloseFile();
     void Failed(const char* what);

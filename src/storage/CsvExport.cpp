@@ -87,7 +87,7 @@ const std::string& CsvHead() {
     return head;
 }
 
-void AppendRow(std::string& out, const Entry& entry) {
+void AppendRow(std::string& out, const FieldViews& entry) {
     for (std::size_t column = 0; column < entry.size(); ++column) {
         if (column != 0) out += ',';
         AppendCsvField(out, entry[column]);

@@ -40,7 +40,7 @@ namespace csv_detail {
 // The byte-order mark and the header row.
 const std::string& CsvHead();
 // The entry's row, appended with its CR LF.
-void AppendRow(std::string& out, const Entry& entry);
+void AppendRow(std::string& out, const FieldViews& entry);
 }  // namespace csv_detail
 
 template <class Sink>
@@ -49,7 +49,7 @@ void WriteCsv(const EntryList& entries, Sink& sink) {
     std::string rows;
     constexpr std::size_t kPiece = std::size_t{1} << 18;
     for (int index = 0; index < entries.Count(); ++index) {
-        csv_detail::AppendRow(rows, entries.At(index));
+        csv_detail::AppendRow(rows, entries.Fields(index));
         if (rows.size() >= kPiece) {
             sink.Write(rows);
             rows.clear();

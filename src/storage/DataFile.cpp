@@ -24,7 +24,7 @@ constexpr LineBreaks kValueBreaks = LineBreaks::EachByte;
 
 namespace data_file_detail {
 
-std::string_view SingleLineValue(const CString& value, std::string& spare) {
+std::string_view SingleLineValue(std::string_view value, std::string& spare) {
     if (!HasLineBreakByte(value)) return value;
     spare = ReplaceLineBreaks(value, kValueBreaks, " ");
     return spare;

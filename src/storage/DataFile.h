@@ -72,7 +72,7 @@ inline constexpr std::string_view kHeader = "CREATOR=HV 1.0";
 inline constexpr std::string_view kLineEnd = "\r\n";
 // A value never breaks its line, whatever it holds; spare keeps a changed
 // copy.
-std::string_view SingleLineValue(const CString& value, std::string& spare);
+std::string_view SingleLineValue(std::string_view value, std::string& spare);
 }  // namespace data_file_detail
 
 // Writes the entries as the file's bytes to sink, which has Write(text).
@@ -83,7 +83,7 @@ void WriteEntries(const EntryList& entries, Sink& sink) {
     const auto& leads = ValueLeads();
     std::string spare;
     for (int index = entries.Count() - 1; index >= 0; --index) {
-        const Entry& entry = entries.At(index);
+        const FieldViews entry = entries.Fields(index);
         for (std::size_t column = 0; column < entry.size(); ++column) {
             sink.Write(leads[column]);
             sink.Write(SingleLineValue(entry[column], spare));

@@ -40,7 +40,7 @@ class TextMeasureService : public ITextMeasureService {
 public:
     TextMeasureService();
     ~TextMeasureService() override;
-    int CellWidth(const CString& text) const override;
+    int CellWidth(std::string_view text) const override;
     int HeaderWidth(const CString& title) const override;
 
 private:

@@ -115,7 +115,7 @@ bool IsSimpleCharacter(char32_t c) {
 
 }  // namespace
 
-int TextMeasureService::CellWidth(const CString& text) const {
+int TextMeasureService::CellWidth(std::string_view text) const {
     if (text.size() > kCellDisplayChars) return CellWidth(DisplayText(text, kCellDisplayChars));
     Probe& p = probe();
     long units = 0;
@@ -138,7 +138,7 @@ int TextMeasureService::CellWidth(const CString& text) const {
     if (simple) {
         width = static_cast<int>((units + PANGO_SCALE - 1) / PANGO_SCALE);
     } else {
-        const CString valid = ToCore(FromCore(text));
+        const CString valid = ToCore(FromCore(CString(text)));
         pango_layout_set_text(p.cellLayout, valid.data(), static_cast<int>(valid.size()));
         int height = 0;
         pango_layout_get_pixel_size(p.cellLayout, &width, &height);

@@ -20,14 +20,14 @@ Entry Named(const std::string& item, const std::string& cost = {}) {
 
 class Recorder : public IEntryListObserver {
 public:
-    void OnEntryInserted(int index, const Entry& entry) override {
+    void OnEntryInserted(int index, const FieldViews& entry) override {
         heard.push_back("inserted " + std::to_string(index) + " " + Item(entry));
     }
-    void OnEntryChanged(int index, const Entry& before, const Entry& after) override {
+    void OnEntryChanged(int index, const FieldViews& before, const FieldViews& after) override {
         heard.push_back("changed " + std::to_string(index) + " " + Item(before) + ">" +
                         Item(after));
     }
-    void OnEntryRemoved(int index, const Entry& removed) override {
+    void OnEntryRemoved(int index, const FieldViews& removed) override {
         heard.push_back("removed " + std::to_string(index) + " " + Item(removed));
     }
     void OnEntriesReordered(const std::vector<int>& order) override {
@@ -38,13 +38,15 @@ public:
     std::vector<std::string> heard;
 
 private:
-    static std::string Item(const Entry& entry) { return FieldText(entry, EntryColumn::Item); }
+    static std::string Item(const FieldViews& entry) {
+        return std::string(FieldText(entry, EntryColumn::Item));
+    }
 };
 
 std::vector<std::string> Items(const EntryList& list) {
     std::vector<std::string> items;
     items.reserve(static_cast<std::size_t>(list.Count()));
-    for (int i = 0; i < list.Count(); ++i) items.push_back(list.Text(i, EntryColumn::Item));
+    for (int i = 0; i < list.Count(); ++i) items.emplace_back(list.Text(i, EntryColumn::Item));
     return items;
 }
 
