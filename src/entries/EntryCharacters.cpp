@@ -1,5 +1,7 @@
 #include "entries/EntryCharacters.h"
 
+#include <array>
+
 namespace {
 
 constexpr char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
@@ -20,16 +22,38 @@ constexpr unsigned PairBit(unsigned first, unsigned second) {
     return kLetterPairs + (first * 31 + second) % kSharedPairBits;
 }
 
+// Every entry's texts pass through here at a load: the bits of each byte
+// and of each pair of ASCII bytes are looked up, not worked out.
+struct BitTables {
+    std::array<std::uint64_t, 256> character{};
+    std::array<std::uint16_t, 128 * 128> pair{};
+};
+
+constexpr BitTables MakeBitTables() {
+    BitTables tables;
+    for (unsigned byte = 0; byte < 256; ++byte)
+        tables.character[byte] = std::uint64_t{1}
+                                 << CharacterBit(static_cast<unsigned char>(AsciiLower(static_cast<char>(byte))));
+    for (unsigned first = 0; first < 128; ++first)
+        for (unsigned second = 0; second < 128; ++second)
+            tables.pair[first * 128 + second] = static_cast<std::uint16_t>(
+                PairBit(static_cast<unsigned char>(AsciiLower(static_cast<char>(first))),
+                        static_cast<unsigned char>(AsciiLower(static_cast<char>(second)))));
+    return tables;
+}
+
+constexpr BitTables kBitTables = MakeBitTables();
+
 void AddCharactersOf(std::string_view text, CharacterSet& set) {
     unsigned previous = 0x80;  // none, or beyond ASCII
     for (const char c : text) {
-        const auto folded = static_cast<unsigned char>(AsciiLower(c));
-        set.characters |= std::uint64_t{1} << CharacterBit(folded);
-        if (previous < 0x80 && folded < 0x80) {
-            const unsigned pair = PairBit(previous, folded);
+        const auto byte = static_cast<unsigned char>(c);
+        set.characters |= kBitTables.character[byte];
+        if ((previous | byte) < 0x80) {
+            const unsigned pair = kBitTables.pair[previous * 128 + byte];
             set.pairs[pair / 64] |= std::uint64_t{1} << (pair % 64);
         }
-        previous = folded;
+        previous = byte;
     }
 }
 
