@@ -8,6 +8,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -103,6 +104,10 @@ int main(int argc, char** argv) {
     // no display: they run and end before the toolkit opens one.
     if (line.task != CommandLine::Task::Window) return RunCommandLineTask(line, stdout, stderr);
     if (!line.folder.empty() && !EnterFolder(line.folder, stderr)) return kExitFailed;
+    // The window draws nothing with OpenGL, but GDK opens the GL driver at
+    // start to choose visuals: under a software renderer that maps tens of
+    // megabytes and costs start time. A user's own setting stays.
+    setenv("GDK_GL", "disable", 0);
     // The toolkit sees the program's name only: the folder is no option of
     // its own.
     int toolkitArgc = argc > 0 ? 1 : 0;
