@@ -335,7 +335,8 @@ int main(int argc, char** argv) {
         const std::vector<int> order = OrderByColumn(list.entries, 0).order;
         constexpr int kChanges = 1000;
         std::vector<FieldViews> views;
-        for (int i = 0; i <= kChanges; ++i) views.push_back(ViewsOf(rows[static_cast<std::size_t>(i)]));
+        for (int i = 0; i <= kChanges; ++i)
+            views.push_back(ViewsOf(rows[static_cast<std::size_t>(i)]));
         for (int run = 0; run < runs; ++run) {
             auto start = Clock::now();
             for (int i = 0; i < kChanges; ++i)

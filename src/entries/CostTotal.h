@@ -32,7 +32,9 @@ public:
     void OnEntriesReordered(const std::vector<int>&) override {}
 
 private:
-    static std::string_view Cost(const FieldViews& entry) { return FieldText(entry, EntryColumn::Cost); }
+    static std::string_view Cost(const FieldViews& entry) {
+        return FieldText(entry, EntryColumn::Cost);
+    }
 
     CentsSum m_sum = 0;
     int m_priced = 0;

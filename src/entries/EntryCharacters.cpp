@@ -32,8 +32,8 @@ struct BitTables {
 constexpr BitTables MakeBitTables() {
     BitTables tables;
     for (unsigned byte = 0; byte < 256; ++byte)
-        tables.character[byte] = std::uint64_t{1}
-                                 << CharacterBit(static_cast<unsigned char>(AsciiLower(static_cast<char>(byte))));
+        tables.character[byte] = std::uint64_t{1} << CharacterBit(static_cast<unsigned char>(
+                                     AsciiLower(static_cast<char>(byte))));
     for (unsigned first = 0; first < 128; ++first)
         for (unsigned second = 0; second < 128; ++second)
             tables.pair[first * 128 + second] = static_cast<std::uint16_t>(

@@ -35,7 +35,9 @@ public:
     Entry At(int index) const { return m_entries[static_cast<std::size_t>(index)].Unpacked(); }
     // The texts of the entry at a valid index, read where they are kept:
     // valid until the entry changes or goes.
-    FieldViews Fields(int index) const { return m_entries[static_cast<std::size_t>(index)].Views(); }
+    FieldViews Fields(int index) const {
+        return m_entries[static_cast<std::size_t>(index)].Views();
+    }
     // A field's text; an empty text for an index that names no entry.
     std::string_view Text(int index, EntryColumn column) const;
 

@@ -12,7 +12,8 @@ constexpr std::size_t kEndsSize = kEntryColumnCount * sizeof(std::uint32_t);
 
 FieldViews ViewsOf(const Entry& entry) {
     FieldViews views;
-    for (std::size_t column = 0; column < kEntryColumnCount; ++column) views[column] = entry[column];
+    for (std::size_t column = 0; column < kEntryColumnCount; ++column)
+        views[column] = entry[column];
     return views;
 }
 
@@ -45,7 +46,8 @@ std::string_view PackedEntry::Field(std::size_t column) const {
 
 FieldViews PackedEntry::Views() const {
     FieldViews views;
-    for (std::size_t column = 0; column < kEntryColumnCount; ++column) views[column] = Field(column);
+    for (std::size_t column = 0; column < kEntryColumnCount; ++column)
+        views[column] = Field(column);
     return views;
 }
 

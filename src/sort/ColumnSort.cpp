@@ -14,7 +14,8 @@ ColumnOrder OrderByColumn(const EntryList& entries, int column) {
     const bool known = column >= 0 && column < static_cast<int>(kEntryColumnCount);
     KeySorter sorter(static_cast<size_t>(n));
     for (int index = 0; index < n; ++index)
-        sorter.Add(known ? entries.Text(index, static_cast<EntryColumn>(column)) : std::string_view());
+        sorter.Add(known ? entries.Text(index, static_cast<EntryColumn>(column))
+                         : std::string_view());
     if (sorter.IsAscending()) return {ReversedOrder(n), true};
     return {sorter.AscendingOrder(), false};
 }

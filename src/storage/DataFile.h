@@ -76,20 +76,40 @@ std::string_view SingleLineValue(std::string_view value, std::string& spare);
 }  // namespace data_file_detail
 
 // Writes the entries as the file's bytes to sink, which has Write(text).
+// The sink is given pieces of about a quarter of a megabyte, not each line:
+// what it does per piece (a digest, a write) then costs next to nothing. A
+// value as long as a piece goes to the sink as it is, never copied.
 template <class Sink>
 void WriteEntries(const EntryList& entries, Sink& sink) {
     using namespace data_file_detail;
-    if (entries.Count() > 0) sink.Write(kHeader);
+    constexpr std::size_t kPiece = std::size_t{1} << 18;
+    std::string piece;
+    piece.reserve(2 * kPiece);
+    auto put = [&](std::string_view text) {
+        if (text.size() >= kPiece) {
+            if (!piece.empty()) sink.Write(piece);
+            piece.clear();
+            sink.Write(text);
+            return;
+        }
+        piece += text;
+        if (piece.size() >= kPiece) {
+            sink.Write(piece);
+            piece.clear();
+        }
+    };
+    if (entries.Count() > 0) put(kHeader);
     const auto& leads = ValueLeads();
     std::string spare;
     for (int index = entries.Count() - 1; index >= 0; --index) {
         const FieldViews entry = entries.Fields(index);
         for (std::size_t column = 0; column < entry.size(); ++column) {
-            sink.Write(leads[column]);
-            sink.Write(SingleLineValue(entry[column], spare));
+            put(leads[column]);
+            put(SingleLineValue(entry[column], spare));
         }
-        sink.Write(kLineEnd);
+        put(kLineEnd);
     }
+    if (!piece.empty()) sink.Write(piece);
 }
 
 // The bytes a save of the entries writes.

@@ -4,13 +4,13 @@
 // as reading every entry would.
 #include "entries/ItemSupplierHashes.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <numeric>
 #include <random>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -38,7 +38,9 @@ TEST(ItemSupplierHashesTest, AnswerAsReadingEveryEntryWouldAsTheListChanges) {
     entries.AddObserver(&hashes);
     std::mt19937 random(20261213);
     auto pick = [&](const std::vector<std::string>& from) { return from[random() % from.size()]; };
-    auto anyIndex = [&] { return static_cast<int>(random() % static_cast<unsigned>(entries.Count())); };
+    auto anyIndex = [&] {
+        return static_cast<int>(random() % static_cast<unsigned>(entries.Count()));
+    };
     for (int step = 0; step < 400; ++step) {
         const unsigned kind = entries.Count() == 0 ? 0 : random() % 4;
         if (kind == 0) {
@@ -56,7 +58,8 @@ TEST(ItemSupplierHashesTest, AnswerAsReadingEveryEntryWouldAsTheListChanges) {
         }
         for (const std::string& item : items)
             for (const std::string& supplier : suppliers)
-                ASSERT_EQ(hashes.Holds(entries, item, supplier), HeldByReading(entries, item, supplier))
+                ASSERT_EQ(hashes.Holds(entries, item, supplier),
+                          HeldByReading(entries, item, supplier))
                     << "step " << step << ": \"" << item << "\", \"" << supplier << '"';
     }
     entries.RemoveObserver(&hashes);

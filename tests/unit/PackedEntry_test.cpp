@@ -3,10 +3,10 @@
 // column.
 #include "entries/PackedEntry.h"
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 namespace {
 
