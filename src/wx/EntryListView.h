@@ -19,6 +19,7 @@
 
 class EntryListModel;
 struct _GtkAdjustment;
+struct _GtkTreeView;
 
 class EntryListView : public wxDataViewCtrl, private IListObserver {
 public:
@@ -56,6 +57,7 @@ private:
     void OnColumnsChanged() override;
     void OnRedrawChanged(bool redraw) override;
 
+    _GtkTreeView* TreeView() const;
     int CoreCount() const;
     bool ShowRowChangeNow();
     // Brings the tree view's rows in line with the page: as many, each

@@ -1,6 +1,11 @@
 // One core dialog on screen: a wx dialog built from the dialog's template
 // that mirrors the core's controls and hands the user's actions to the
 // core as messages.
+//
+// Its parts live one responsibility a file: the dialog's life and message
+// delivery (HostedDialog.cpp), the window's chrome and sizing
+// (HostedDialogChrome.cpp), the control mirror (HostedDialogMirror.cpp) and
+// the routing of keys and menus (HostedDialogKeys.cpp).
 #pragma once
 
 #include <wx/dialog.h>
