@@ -33,6 +33,8 @@ private:
 namespace {
 
 constexpr int kShownLines = 10;
+// A notice that every line may be another.
+constexpr int kLinesReset = -1;
 
 // The drop button is for the mouse: the keyboard opens the list from the
 // field, so Tab never stops on the button.
@@ -101,9 +103,11 @@ void DropListBox::Attach(CComboBox& combo) {
     m_combo = &combo;
     m_combo->SetObserver(this);
     m_synced = false;
+    m_notices.clear();
 }
 
 void DropListBox::Detach() {
+    m_notices.clear();
     if (m_combo == nullptr) return;
     HideList();
     m_combo->SetObserver(nullptr);
@@ -154,6 +158,8 @@ void DropListBox::CreateList() {
 
 void DropListBox::SyncLines() {
     if (m_synced || m_model == nullptr) return;
+    // The view takes every line the core has now, news not yet shown too.
+    m_notices.clear();
     m_model->Reset(m_combo != nullptr ? static_cast<unsigned>(m_combo->GetCount()) : 0);
     m_synced = true;
 }
@@ -307,13 +313,21 @@ void DropListBox::HighlightTyped() {
     Highlight(typed.empty() ? -1 : m_combo->FindString(-1, ToCore(typed)));
 }
 
-void DropListBox::OnLineInserted(int index) {
-    if (m_synced) m_model->RowInserted(static_cast<unsigned>(index));
-}
+void DropListBox::OnLineInserted(int index) { m_notices.push_back(index); }
 
-void DropListBox::OnLinesReset() {
-    HideList();
-    m_synced = false;
+void DropListBox::OnLinesReset() { m_notices.push_back(kLinesReset); }
+
+void DropListBox::ShowCoreChanges() {
+    std::vector<int> notices;
+    notices.swap(m_notices);
+    for (const int notice : notices) {
+        if (notice == kLinesReset) {
+            HideList();
+            m_synced = false;
+        } else if (m_synced) {
+            m_model->RowInserted(static_cast<unsigned>(notice));
+        }
+    }
 }
 
 bool DropListBox::Owns(const wxObject* object) const {

@@ -85,6 +85,8 @@ void EntryListView::Attach(CListCtrl& list) {
     m_list->SetObserver(this);
     m_columnsStale = true;
     ApplyColumns();
+    m_notices.clear();
+    m_redrawOn = list.IsRedrawOn();
     m_page.ScrollTo(0, CoreCount());
     m_shownSelection = -1;
     SyncPage();
@@ -92,9 +94,55 @@ void EntryListView::Attach(CListCtrl& list) {
 }
 
 void EntryListView::Detach() {
+    m_notices.clear();
     if (m_list == nullptr) return;
     m_list->SetObserver(nullptr);
     m_list = nullptr;
+}
+
+void EntryListView::ShowCoreChanges() {
+    if (m_list == nullptr) return;
+    // A notice shown may not queue another, but the list is taken whole.
+    std::vector<std::function<void()>> notices;
+    notices.swap(m_notices);
+    for (const auto& notice : notices) notice();
+    ShowCoreSelection();
+}
+
+void EntryListView::Queue(std::function<void()> notice) { m_notices.push_back(std::move(notice)); }
+
+// Each notice keeps the row count the core had when it told of it: the
+// page follows the list as it was at that step.
+void EntryListView::OnRowInserted(int row) {
+    Queue([this, row, count = CoreCount()] { ShowRowInserted(row, count); });
+}
+
+void EntryListView::OnRowDeleted(int row) {
+    Queue([this, row, count = CoreCount()] { ShowRowDeleted(row, count); });
+}
+
+void EntryListView::OnRowChanged(int row) {
+    Queue([this, row, count = CoreCount()] { ShowRowChanged(row, count); });
+}
+
+void EntryListView::OnRowsReordered(const std::vector<int>&) {
+    Queue([this] { ShowRowsReordered(); });
+}
+
+void EntryListView::OnRowsReset() {
+    Queue([this] { ShowRowsReset(); });
+}
+
+void EntryListView::OnInvalidated() {
+    Queue([this] { ShowInvalidated(); });
+}
+
+void EntryListView::OnColumnsChanged() {
+    Queue([this] { ShowColumnsChanged(); });
+}
+
+void EntryListView::OnRedrawChanged(bool redraw) {
+    Queue([this, redraw] { ShowRedrawChanged(redraw); });
 }
 
 GtkTreeView* EntryListView::TreeView() const {
@@ -145,7 +193,7 @@ void EntryListView::UpdateScrollBar() {
 // While the list is not redrawn, or once its rows are stale anyway, a
 // change only marks the rows for one reread when redrawing resumes.
 bool EntryListView::ShowRowChangeNow() {
-    if (m_list->IsRedrawOn() && !m_rowsStale) return true;
+    if (m_redrawOn && !m_rowsStale) return true;
     m_rowsStale = true;
     return false;
 }
@@ -154,30 +202,30 @@ bool EntryListView::ShowRowChangeNow() {
 // scrolled elsewhere keeps showing the rows the user put there.
 // The selection moves with its row, as the core's does: that is no reason
 // to bring it into view.
-void EntryListView::OnRowInserted(int row) {
+void EntryListView::ShowRowInserted(int row, int count) {
     if (m_shownSelection >= row) ++m_shownSelection;
-    m_page.RowInserted(row, CoreCount());
+    m_page.RowInserted(row, count);
     if (ShowRowChangeNow()) SyncPage();
 }
 
-void EntryListView::OnRowDeleted(int row) {
+void EntryListView::ShowRowDeleted(int row, int count) {
     if (m_shownSelection == row)
         m_shownSelection = -1;
     else if (m_shownSelection > row)
         --m_shownSelection;
-    m_page.RowDeleted(row, CoreCount());
+    m_page.RowDeleted(row, count);
     if (ShowRowChangeNow()) SyncPage();
 }
 
-void EntryListView::OnRowChanged(int row) {
+void EntryListView::ShowRowChanged(int row, int count) {
     if (!ShowRowChangeNow()) return;
-    const int pageRow = m_page.PageRow(row, CoreCount());
+    const int pageRow = m_page.PageRow(row, count);
     if (pageRow >= 0) m_model->RowChanged(static_cast<unsigned>(pageRow));
 }
 
 // The page stays where it is and shows what its rows hold now; the
 // highlight stays on its position, as the core's selection does.
-void EntryListView::OnRowsReordered(const std::vector<int>&) {
+void EntryListView::ShowRowsReordered() {
     if (!ShowRowChangeNow()) return;
     SyncPage();
     Refresh();
@@ -185,8 +233,7 @@ void EntryListView::OnRowsReordered(const std::vector<int>&) {
 
 // Another set of rows (a find typed or emptied): the page goes back to the
 // top, or to the selected row.
-void EntryListView::OnRowsReset() {
-    if (m_list == nullptr) return;
+void EntryListView::ShowRowsReset() {
     m_page.ScrollTo(0, CoreCount());
     m_shownSelection = -1;
     if (!ShowRowChangeNow()) return;
@@ -196,16 +243,17 @@ void EntryListView::OnRowsReset() {
 
 // Nothing moved: repainting what is on screen is enough, whatever the
 // number of rows.
-void EntryListView::OnInvalidated() {
-    if (m_list->IsRedrawOn() && !m_rowsStale) Refresh();
+void EntryListView::ShowInvalidated() {
+    if (m_redrawOn && !m_rowsStale) Refresh();
 }
 
-void EntryListView::OnColumnsChanged() {
+void EntryListView::ShowColumnsChanged() {
     m_columnsStale = true;
-    if (m_list->IsRedrawOn()) ApplyColumns();
+    if (m_redrawOn) ApplyColumns();
 }
 
-void EntryListView::OnRedrawChanged(bool redraw) {
+void EntryListView::ShowRedrawChanged(bool redraw) {
+    m_redrawOn = redraw;
     if (!redraw) return;
     if (m_columnsStale) ApplyColumns();
     if (m_rowsStale) {

@@ -104,9 +104,13 @@ void HostedDialog::BindControl(Binding& binding) {
         case ControlKind::MonthCalendar:
             m_calendar = dynamic_cast<wxCalendarCtrlBase*>(binding.window);
             m_calendarId = id;
-            if (m_calendar != nullptr)
+            // GTK moves the day as it turns the month, too.
+            if (m_calendar != nullptr) {
                 m_calendar->Bind(wxEVT_CALENDAR_SEL_CHANGED,
-                                 [this](wxCalendarEvent&) { PushCalendarChange(); });
+                                 [this](wxCalendarEvent&) { OnUserDay(); });
+                m_calendar->Bind(wxEVT_CALENDAR_PAGE_CHANGED,
+                                 [this](wxCalendarEvent&) { OnUserDay(); });
+            }
             break;
         default: break;
     }
@@ -172,8 +176,7 @@ int HostedDialog::Run() {
     m_dialog.InitDialog();
     AttachList();
     AttachDropLists(true);
-    MirrorCoreToWidgets(true);
-    ShowCoreCalendar();
+    SyncWidgets(true);
 
     DialogHost* host = DialogHost::Instance();
     if (host != nullptr && host->ShuttingDown()) m_dialog.SendCommand(IDCANCEL);
@@ -186,7 +189,6 @@ int HostedDialog::Run() {
     }
     // A dialog never outlives its window.
     if (!m_dialog.HasEnded()) m_dialog.SendCommand(IDCANCEL);
-    PushCalendarChange();
     if (m_list != nullptr) m_list->Detach();
     AttachDropLists(false);
     m_dialog.DestroyDialog();
@@ -211,13 +213,12 @@ wxWindow* HostedDialog::Widget(int id) const {
 void HostedDialog::Deliver(const std::function<void(CDialog&)>& send) {
     // One message at a time; a dialog that has ended takes none.
     if (m_delivering > 0 || m_dialog.HasEnded() || !m_dialog.IsWindow()) return;
-    PushCalendarChange();
     ++m_delivering;
     send(m_dialog);
     DialogHost* host = DialogHost::Instance();
     if (host != nullptr && host->ShuttingDown() && !m_dialog.HasEnded())
         m_dialog.SendCommand(IDCANCEL);
     --m_delivering;
-    MirrorCoreToWidgets(false);
+    SyncWidgets();
     if (m_dialog.HasEnded() && IsModal()) EndModal(m_dialog.GetModalResult());
 }

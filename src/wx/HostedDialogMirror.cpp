@@ -38,8 +38,10 @@ wxTextEntry* TextEntryOf(wxWindow* window) {
 
 }  // namespace
 
-void HostedDialog::MirrorCoreToWidgets(bool all) {
-    ++m_mirroring;
+// The one way the core's state reaches the widgets: after each message,
+// every control whose revision moved is shown again, rows, lines, the
+// selection and the calendar's day included.
+void HostedDialog::SyncWidgets(bool all) {
     if (all || m_dialog.Revision() != m_dialogRevision) {
         m_dialogRevision = m_dialog.Revision();
         const wxString title = FromCore(m_dialog.GetWindowText());
@@ -50,11 +52,9 @@ void HostedDialog::MirrorCoreToWidgets(bool all) {
         if (control == nullptr) continue;
         if (!all && control->Revision() == binding.revision) continue;
         binding.revision = control->Revision();
-        MirrorControl(binding, *control);
+        ShowControl(binding, *control);
     }
-    if (m_list != nullptr) m_list->ShowCoreSelection();
     ShowCoreFocus();
-    --m_mirroring;
 }
 
 void HostedDialog::ShowCoreFocus() {
@@ -76,7 +76,9 @@ int HostedDialog::FocusedControlId() const {
     return 0;
 }
 
-void HostedDialog::MirrorControl(Binding& binding, CWnd& control) {
+// The widgets' own setters (ChangeValue, SetDate) raise no event of the
+// user's: showing a control never comes back as a change to the core.
+void HostedDialog::ShowControl(Binding& binding, CWnd& control) {
     const wxString text = FromCore(control.GetWindowText());
     switch (binding.kind) {
         case ControlKind::Label:
@@ -96,16 +98,23 @@ void HostedDialog::MirrorControl(Binding& binding, CWnd& control) {
             }
             break;
         case ControlKind::ComboBox:
-            if (auto* drop = dynamic_cast<DropListBox*>(binding.window);
-                drop != nullptr && drop->Entry()->GetValue() != text)
-                drop->Entry()->ChangeValue(text);
+            if (auto* drop = dynamic_cast<DropListBox*>(binding.window)) {
+                drop->ShowCoreChanges();
+                if (drop->Entry()->GetValue() != text) drop->Entry()->ChangeValue(text);
+            }
+            break;
+        case ControlKind::ListView:
+            if (binding.window == m_list) m_list->ShowCoreChanges();
+            break;
+        case ControlKind::MonthCalendar:
+            if (auto* core = dynamic_cast<CMonthCalCtrl*>(&control)) ShowCoreCalendar(*core);
             break;
         default: break;
     }
 }
 
 void HostedDialog::OnUserText(int id) {
-    if (m_mirroring > 0 || m_dialog.HasEnded()) return;
+    if (m_dialog.HasEnded()) return;
     CWnd* control = m_dialog.GetDlgItem(id);
     auto it = std::find_if(m_bindings.begin(), m_bindings.end(),
                            [id](const Binding& b) { return b.id == id; });
@@ -116,11 +125,9 @@ void HostedDialog::OnUserText(int id) {
     control->SetWindowText(ToCore(shown));
     const wxString kept = FromCore(control->GetWindowText());
     if (kept != shown) {
-        ++m_mirroring;
         const long position = entry->GetInsertionPoint();
         entry->ChangeValue(kept);
         entry->SetInsertionPoint(std::min(position, static_cast<long>(kept.length())));
-        --m_mirroring;
     }
     it->revision = control->Revision();
     if (std::find(m_changeIds.begin(), m_changeIds.end(), id) != m_changeIds.end())
@@ -130,29 +137,29 @@ void HostedDialog::OnUserText(int id) {
 // A line picked from a drop list becomes the combo box's selection, whose
 // text the box then shows.
 void HostedDialog::OnUserPick(int id, int line) {
-    if (m_mirroring > 0 || m_dialog.HasEnded()) return;
+    if (m_dialog.HasEnded()) return;
     auto* combo = dynamic_cast<CComboBox*>(m_dialog.GetDlgItem(id));
     if (combo == nullptr || line < 0 || line >= combo->GetCount()) return;
     combo->SetCurSel(line);
-    MirrorCoreToWidgets(false);
+    SyncWidgets();
 }
 
-void HostedDialog::ShowCoreCalendar() {
-    auto* core = dynamic_cast<CMonthCalCtrl*>(m_dialog.GetDlgItem(m_calendarId));
-    if (m_calendar == nullptr || core == nullptr) return;
-    ++m_mirroring;
-    m_calendar->SetDateRange(ToDate(core->GetRangeMin()), ToDate(core->GetRangeMax()));
+// The range first: the day is read before GTK may move its own into it.
+void HostedDialog::ShowCoreCalendar(const CMonthCalCtrl& core) {
+    if (m_calendar == nullptr) return;
     SYSTEMTIME day;
-    if (core->GetCurSel(day)) {
-        const wxDateTime date = ToDate(day);
-        if (date.IsValid()) m_calendar->SetDate(date);
-    }
-    --m_mirroring;
+    const bool selected = core.GetCurSel(day) != FALSE;
+    m_calendar->SetDateRange(ToDate(core.GetRangeMin()), ToDate(core.GetRangeMax()));
+    if (!selected) return;
+    const wxDateTime date = ToDate(day);
+    if (date.IsValid() && !date.IsSameDate(m_calendar->GetDate())) m_calendar->SetDate(date);
 }
 
-void HostedDialog::PushCalendarChange() {
+// A day the user picks reaches the core at once; the day the core has
+// already is not set again.
+void HostedDialog::OnUserDay() {
     auto* core = dynamic_cast<CMonthCalCtrl*>(m_dialog.GetDlgItem(m_calendarId));
-    if (m_calendar == nullptr || core == nullptr || m_mirroring > 0) return;
+    if (m_calendar == nullptr || core == nullptr || m_dialog.HasEnded()) return;
     const wxDateTime date = m_calendar->GetDate();
     if (!date.IsValid()) return;
     const SYSTEMTIME shown = ToSystemTime(date);
@@ -161,4 +168,5 @@ void HostedDialog::PushCalendarChange() {
         current.wMonth == shown.wMonth && current.wDay == shown.wDay)
         return;
     core->SetCurSel(shown);
+    SyncWidgets();
 }
