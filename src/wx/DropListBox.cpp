@@ -199,7 +199,7 @@ void DropListBox::PlaceList() {
     const int row = RowHeight();
     const int room = std::max(below, above) - 2;
     const int lines = std::clamp(std::min(m_combo->GetCount(), room / row), 1, kShownLines);
-    const int height = std::max(lines * row, ScrollBarMinHeight()) + 2;
+    const int height = std::max(lines * row, ScrolledMinHeight()) + 2;
     const int y = (below >= height || below >= above) ? field.GetBottom() + 1 : field.y - height;
     const int width = std::max(field.width, 120);
     m_popup->SetSize(field.x, y, width, height);
@@ -208,14 +208,12 @@ void DropListBox::PlaceList() {
     m_popup->Layout();
 }
 
-// A list is never shorter than its scroll bar can be: GTK would lay the bar
-// out in less room than its parts need, and complain at every frame.
-int DropListBox::ScrollBarMinHeight() const {
-    GtkWidget* scrolled = m_view->GetHandle();
-    if (!GTK_IS_SCROLLED_WINDOW(scrolled)) return 0;
-    GtkWidget* bar = gtk_scrolled_window_get_vscrollbar(GTK_SCROLLED_WINDOW(scrolled));
+// A list is never shorter than its scrolled window can be (its scroll bar
+// and frame): GTK would lay the bar out in less room than its parts need,
+// and complain at every frame.
+int DropListBox::ScrolledMinHeight() const {
     int minimum = 0, natural = 0;
-    if (bar != nullptr) gtk_widget_get_preferred_height(bar, &minimum, &natural);
+    gtk_widget_get_preferred_height(m_view->GetHandle(), &minimum, &natural);
     return minimum;
 }
 

@@ -60,7 +60,7 @@ private:
     void HighlightTyped();
     int HighlightedLine() const;
     int RowHeight() const;
-    int ScrollBarMinHeight() const;
+    int ScrolledMinHeight() const;
     int VisibleLines() const;
     void MoveHighlight(int by);
     void PickHighlighted();
