@@ -41,8 +41,7 @@ std::string LongestAsciiRun(std::string_view text) {
 
 EntryFind::EntryFind(const CString& text)
     : m_folded(FoldCase(text)), m_ascii(IsAscii(text)), m_asciiRun(LongestAsciiRun(m_folded)),
-      m_needs(CharactersOfText(m_folded)),
-      m_decided(IsDecidedByCharacters(m_folded)) {}
+      m_needs(CharactersOfText(m_folded)), m_decided(IsDecidedByCharacters(m_folded)) {}
 
 bool EntryFind::Narrows(const EntryFind& other) const {
     return !other.IsEmpty() && m_folded.find(other.m_folded) != std::string::npos;

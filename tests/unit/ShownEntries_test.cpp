@@ -285,7 +285,7 @@ TEST_F(ListCtrlTest, ALongListIsFoundWholeAndInOrder) {
 TEST_F(ListCtrlTest, TheCharacterSetsNeverHideAnEntryTheFindHolds) {
     list.InsertColumn(0, "A");
     const std::vector<std::string> pieces{"a", "B", "b", "A", "\xC3\xA9", "\xC3\x89",
-                                          " ", ",", "c", "Z", "1", "-"};
+                                          " ", ",", "c", "Z", "1",        "-"};
     std::mt19937 random(20261213);
     auto text = [&](int length) {
         std::string out;
