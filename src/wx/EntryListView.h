@@ -20,7 +20,7 @@
 
 class EntryListModel;
 struct _GtkAdjustment;
-struct _GtkTreeView;
+struct _GtkTreeView;  // NOLINT(bugprone-reserved-identifier): GTK's own name
 
 class EntryListView : public wxDataViewCtrl, private IListObserver {
 public:
