@@ -24,6 +24,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -155,7 +156,7 @@ bool WriteCsvFile(const EntryList& entries) {
 int CountFound(const EntryList& entries, const std::string& text) {
     const EntryFind find(text);
     int found = 0;
-    for (int i = 0; i < entries.Count(); ++i) found += find.Matches(entries.At(i)) ? 1 : 0;
+    for (int i = 0; i < entries.Count(); ++i) found += find.Matches(entries.Fields(i)) ? 1 : 0;
     return found;
 }
 
@@ -179,125 +180,118 @@ void Print(const Figure& f) {
     std::fputs(line, stdout);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+struct Options {
     std::size_t rowCount = 100000;
     int runs = 5;
     fs::path base = fs::temp_directory_path();
-    for (int i = 1; i + 1 < argc; i += 2) {
+};
+
+// The command line's options, or none (after the usage) when it is wrong.
+std::optional<Options> ParseOptions(int argc, char** argv) {
+    Options options;
+    bool known = argc % 2 == 1;
+    for (int i = 1; known && i + 1 < argc; i += 2) {
         const std::string option = argv[i];
         if (option == "--rows")
-            rowCount = std::strtoul(argv[i + 1], nullptr, 10);
+            options.rowCount = std::strtoul(argv[i + 1], nullptr, 10);
         else if (option == "--runs")
-            runs = std::max(1, std::atoi(argv[i + 1]));
+            options.runs = std::max(1, std::atoi(argv[i + 1]));
         else if (option == "--dir")
-            base = argv[i + 1];
-        else {
-            std::fprintf(stderr, "usage: %s [--rows N] [--runs N] [--dir FOLDER]\n", argv[0]);
-            return 2;
+            options.base = argv[i + 1];
+        else
+            known = false;
+    }
+    if (known) return options;
+    std::fprintf(stderr, "usage: %s [--rows N] [--runs N] [--dir FOLDER]\n", argv[0]);
+    return std::nullopt;
+}
+
+// The rows as a tab-separated table, for the reference sort.
+void WriteTsv(const std::vector<Entry>& rows) {
+    std::string tsv;
+    for (const auto& row : rows) {
+        for (std::size_t c = 0; c < row.size(); ++c) {
+            if (c) tsv += '\t';
+            tsv += row[c];
         }
+        tsv += '\n';
     }
-    if (argc % 2 == 0) {
-        std::fprintf(stderr, "usage: %s [--rows N] [--runs N] [--dir FOLDER]\n", argv[0]);
-        return 2;
-    }
+    WriteFile("rows.tsv", tsv);
+}
 
-    std::string pattern = (base / "halvenor-bench-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) {
-        std::perror("mkdtemp");
-        return 1;
-    }
-    const fs::path folder = pattern;
-    const fs::path previous = fs::current_path();
-    fs::current_path(folder);
+constexpr std::array<int, 2> kSortColumns{0, 4};  // Item (mostly distinct), Supplier (many ties)
 
-    std::error_code noTemplates;
-    for (const char* name : {"ReportOutside.htm", "ReportInside.htm"})
-        fs::copy_file(fs::path(HALVENOR_EXAMPLES_DIR) / name, name, noTemplates);
-
-    const auto rows = halvenor_support::GenerateRows(rowCount, 20261211);
-    const std::string fileText = halvenor_support::DataFileText(rows);
-    // The same table as a user's real list looks: few names, many entries.
-    const std::string fewNamesText = halvenor_support::DataFileText(
-        halvenor_support::GenerateRows(rowCount, 20261211, {.items = 8, .statuses = 4}));
-    {
-        std::string tsv;
-        for (const auto& row : rows) {
-            for (std::size_t c = 0; c < row.size(); ++c) {
-                if (c) tsv += '\t';
-                tsv += row[c];
-            }
-            tsv += '\n';
-        }
-        WriteFile("rows.tsv", tsv);
-    }
-
-    std::printf("Halvenor benchmark: %zu entries, hv.dat of %.1f MB, median of %d runs\n", rowCount,
-                static_cast<double>(fileText.size()) / 1e6, runs);
-    std::printf("working folder %s on %s\n\n", folder.c_str(), FileSystemOf(folder).c_str());
-
-    constexpr std::array<int, 2> kSortColumns{0,
-                                              4};  // Item (mostly distinct), Supplier (many ties)
+struct CoreTimes {
     std::vector<double> load, loadFewNames, save, report, findFirst, findLonger, csvExport,
         csvImport;
     std::array<std::vector<double>, 2> sortShuffled, sortReverse;
-    for (int run = 0; run < runs; ++run) {
-        for (std::size_t s = 0; s < kSortColumns.size(); ++s) {
-            WriteFile("hv.dat", fileText);
-            DataFileKeeper file;
-            LoadedList list;
-            auto start = Clock::now();
-            Load(list);
-            if (s == 0) load.push_back(SecondsSince(start));
+};
 
-            start = Clock::now();
-            SortBy(list.entries, kSortColumns[s]);
-            sortShuffled[s].push_back(SecondsSince(start));
-            start = Clock::now();
-            SortBy(list.entries, kSortColumns[s]);  // already ascending: reversed
-            sortReverse[s].push_back(SecondsSince(start));
-            if (s != 0) continue;
-
-            start = Clock::now();
-            if (!WriteReport(list)) std::fprintf(stderr, "report.htm was not written\n");
-            report.push_back(SecondsSince(start));
-            start = Clock::now();
-            if (!WriteCsvFile(list.entries)) std::fprintf(stderr, "export.csv was not written\n");
-            csvExport.push_back(SecondsSince(start));
-            start = Clock::now();
-            {
-                CsvRead csv = ReadCsvFile("export.csv");
-                EntryList imported;
-                CountDuplicates(imported, csv.import);
-                AddImportedEntries(imported, csv.import);
-                if (imported.Count() != list.entries.Count())
-                    std::fprintf(stderr, "export.csv did not import whole\n");
-            }
-            csvImport.push_back(SecondsSince(start));
-            start = Clock::now();
-            CountFound(list.entries, "c");
-            findFirst.push_back(SecondsSince(start));
-            start = Clock::now();
-            CountFound(list.entries, "café");
-            findLonger.push_back(SecondsSince(start));
-            start = Clock::now();
-            if (!file.Save(list.entries, [] { return std::string("bench"); }).saved)
-                std::fprintf(stderr, "hv.dat was not saved\n");
-            save.push_back(SecondsSince(start));
-        }
-        WriteFile("hv.dat", fewNamesText);
-        LoadedList list;
-        const auto start = Clock::now();
-        Load(list);
-        loadFewNames.push_back(SecondsSince(start));
+// The report, the CSV export and its import, the finds and the save, on a
+// loaded list.
+void TimeListCommands(CoreTimes& times, DataFileKeeper& file, const LoadedList& list) {
+    auto start = Clock::now();
+    if (!WriteReport(list)) std::fprintf(stderr, "report.htm was not written\n");
+    times.report.push_back(SecondsSince(start));
+    start = Clock::now();
+    if (!WriteCsvFile(list.entries)) std::fprintf(stderr, "export.csv was not written\n");
+    times.csvExport.push_back(SecondsSince(start));
+    start = Clock::now();
+    {
+        CsvRead csv = ReadCsvFile("export.csv");
+        EntryList imported;
+        CountDuplicates(imported, csv.import);
+        AddImportedEntries(imported, csv.import);
+        if (imported.Count() != list.entries.Count())
+            std::fprintf(stderr, "export.csv did not import whole\n");
     }
+    times.csvImport.push_back(SecondsSince(start));
+    start = Clock::now();
+    CountFound(list.entries, "c");
+    times.findFirst.push_back(SecondsSince(start));
+    start = Clock::now();
+    CountFound(list.entries, "café");
+    times.findLonger.push_back(SecondsSince(start));
+    start = Clock::now();
+    if (!file.Save(list.entries, [] { return std::string("bench"); }).saved)
+        std::fprintf(stderr, "hv.dat was not saved\n");
+    times.save.push_back(SecondsSince(start));
+}
 
-    // The save's parts: the file work with and without the flushes, on the
-    // bytes a save writes.
-    std::string bytes;
-    ReadOrCreateFile("hv.dat", bytes);
+// One run: hv.dat loaded and sorted by each column; the other commands
+// after the first sort.
+void TimeCoreRun(CoreTimes& times, const std::string& fileText, const std::string& fewNamesText) {
+    for (std::size_t s = 0; s < kSortColumns.size(); ++s) {
+        WriteFile("hv.dat", fileText);
+        DataFileKeeper file;
+        LoadedList list;
+        auto start = Clock::now();
+        Load(list);
+        if (s == 0) times.load.push_back(SecondsSince(start));
+
+        start = Clock::now();
+        SortBy(list.entries, kSortColumns[s]);
+        times.sortShuffled[s].push_back(SecondsSince(start));
+        start = Clock::now();
+        SortBy(list.entries, kSortColumns[s]);  // already ascending: reversed
+        times.sortReverse[s].push_back(SecondsSince(start));
+        if (s == 0) TimeListCommands(times, file, list);
+    }
+    WriteFile("hv.dat", fewNamesText);
+    LoadedList list;
+    const auto start = Clock::now();
+    Load(list);
+    times.loadFewNames.push_back(SecondsSince(start));
+}
+
+// The save's parts: the file work with and without the flushes, on the
+// bytes a save writes.
+struct FileTimes {
     std::vector<double> replace, replaceNoFlush, cat;
+};
+
+FileTimes TimeFileWork(const std::string& bytes, int runs) {
+    FileTimes times;
     for (int run = 0; run < runs; ++run) {
         auto start = Clock::now();
         {
@@ -305,13 +299,16 @@ int main(int argc, char** argv) {
             writer.Write(bytes);
             writer.Commit();
         }
-        replace.push_back(SecondsSince(start));
+        times.replace.push_back(SecondsSince(start));
         start = Clock::now();
         ReplaceWithoutFlush("hv.dat", bytes);
-        replaceNoFlush.push_back(SecondsSince(start));
-        cat.push_back(TimeProgram({"cat", "hv.dat"}));
+        times.replaceNoFlush.push_back(SecondsSince(start));
+        times.cat.push_back(TimeProgram({"cat", "hv.dat"}));
     }
+    return times;
+}
 
+std::array<std::vector<double>, 2> TimeGnuSort(int runs) {
     std::array<std::vector<double>, 2> gnuSort;
     for (int run = 0; run < runs; ++run)
         for (std::size_t s = 0; s < kSortColumns.size(); ++s) {
@@ -321,76 +318,136 @@ int main(int argc, char** argv) {
             gnuSort[s].push_back(
                 TimeProgram({"env", "LC_ALL=C", "sort", "-s", "-t\t", field, "rows.tsv"}));
         }
+    return gnuSort;
+}
 
-    // The journal's share of a change, as the window pays it: the record
-    // built and written to the file (its flushes run on a thread of their
-    // own). An Add, an Update and a Remove write one entry or an index; a
-    // sort writes the order of every entry.
-    std::vector<double> journalAdd, journalUpdate, journalRemove, journalSort;
-    {
-        LoadedList list;
-        for (const Entry& row : rows) list.entries.Insert(list.entries.Count(), row);
-        ChangeJournal journal("bench.journal");
-        journal.Follow(list.entries, JournalBase{bytes.size(), 1});
-        const std::vector<int> order = OrderByColumn(list.entries, 0).order;
-        constexpr int kChanges = 1000;
-        std::vector<FieldViews> views;
-        for (int i = 0; i <= kChanges; ++i)
-            views.push_back(ViewsOf(rows[static_cast<std::size_t>(i)]));
-        for (int run = 0; run < runs; ++run) {
-            auto start = Clock::now();
-            for (int i = 0; i < kChanges; ++i)
-                journal.OnEntryInserted(0, views[static_cast<std::size_t>(i)]);
-            journalAdd.push_back(SecondsSince(start) / kChanges);
-            start = Clock::now();
-            for (int i = 0; i < kChanges; ++i)
-                journal.OnEntryChanged(i, views[0], views[static_cast<std::size_t>(i) + 1]);
-            journalUpdate.push_back(SecondsSince(start) / kChanges);
-            start = Clock::now();
-            for (int i = 0; i < kChanges; ++i) journal.OnEntryRemoved(i, views[0]);
-            journalRemove.push_back(SecondsSince(start) / kChanges);
-            start = Clock::now();
-            journal.OnEntriesReordered(order);
-            journalSort.push_back(SecondsSince(start));
-        }
-        journal.Stop();
-        fs::remove("bench.journal");
+// The journal's share of a change, as the window pays it: the record
+// built and written to the file (its flushes run on a thread of their
+// own). An Add, an Update and a Remove write one entry or an index; a
+// sort writes the order of every entry.
+struct JournalTimes {
+    std::vector<double> add, update, remove, sort;
+};
+
+JournalTimes TimeJournal(const std::vector<Entry>& rows, std::size_t fileSize, int runs) {
+    JournalTimes times;
+    LoadedList list;
+    for (const Entry& row : rows) list.entries.Insert(list.entries.Count(), row);
+    ChangeJournal journal("bench.journal");
+    journal.Follow(list.entries, JournalBase{fileSize, 1});
+    const std::vector<int> order = OrderByColumn(list.entries, 0).order;
+    constexpr int kChanges = 1000;
+    std::vector<FieldViews> views;
+    for (int i = 0; i <= kChanges; ++i) views.push_back(ViewsOf(rows[static_cast<std::size_t>(i)]));
+    for (int run = 0; run < runs; ++run) {
+        auto start = Clock::now();
+        for (int i = 0; i < kChanges; ++i)
+            journal.OnEntryInserted(0, views[static_cast<std::size_t>(i)]);
+        times.add.push_back(SecondsSince(start) / kChanges);
+        start = Clock::now();
+        for (int i = 0; i < kChanges; ++i)
+            journal.OnEntryChanged(i, views[0], views[static_cast<std::size_t>(i) + 1]);
+        times.update.push_back(SecondsSince(start) / kChanges);
+        start = Clock::now();
+        for (int i = 0; i < kChanges; ++i) journal.OnEntryRemoved(i, views[0]);
+        times.remove.push_back(SecondsSince(start) / kChanges);
+        start = Clock::now();
+        journal.OnEntriesReordered(order);
+        times.sort.push_back(SecondsSince(start));
     }
+    journal.Stop();
+    fs::remove("bench.journal");
+    return times;
+}
 
-    const double catTime = Median(cat);
-    std::printf("%-44s %10s\n", "", "time");
+void PrintSortFigures(const CoreTimes& core, const std::array<std::vector<double>, 2>& gnuSort) {
     for (std::size_t s = 0; s < kSortColumns.size(); ++s) {
         const std::string column = s == 0 ? "Item" : "Supplier";
         const double gnu = Median(gnuSort[s]);
-        Print({"sort by " + column + ", shuffled rows", Median(sortShuffled[s]), "half of GNU sort",
-               gnu / 2});
-        Print({"sort by " + column + ", already sorted (reversal)", Median(sortReverse[s]),
+        Print({"sort by " + column + ", shuffled rows", Median(core.sortShuffled[s]),
+               "half of GNU sort", gnu / 2});
+        Print({"sort by " + column + ", already sorted (reversal)", Median(core.sortReverse[s]),
                "half of GNU sort", gnu / 2});
         Print({"  reference: LC_ALL=C sort -s -k" + std::to_string(kSortColumns[s] + 1) +
                    " of the TSV",
                gnu, "", -1});
     }
-    Print({"load hv.dat into the entries", Median(load), "10x cat", 10 * catTime});
-    Print({"  the same, 8 Items and 4 Statuses", Median(loadFewNames), "10x cat", 10 * catTime});
-    Print({"save hv.dat (write, keep check, replace)", Median(save), "10x cat", 10 * catTime});
-    Print({"  of which SafeFileWriter (write + 2 fsync)", Median(replace), "", -1});
-    Print({"  of which the same without fsync", Median(replaceNoFlush), "", -1});
-    Print({"  so the fsync calls take about",
-           std::max(0.0, Median(replace) - Median(replaceNoFlush)), "", -1});
-    Print({"  reference: cat hv.dat > /dev/null", catTime, "", -1});
-    Print({"report.htm from the example templates", Median(report), "fixed", 0.3});
-    Print({"export.csv (CSV export, written whole)", Median(csvExport), "fixed", 0.3});
-    Print({"  import of that file into an empty list", Median(csvImport), "", -1});
-    Print({"find \"c\" among every entry", Median(findFirst), "fixed", 0.03});
-    Print({"find \"café\" among every entry", Median(findLonger), "fixed", 0.03});
-    Print({"journal: an Add's record", Median(journalAdd), "fixed", 0.002});
-    Print({"journal: an Update's record", Median(journalUpdate), "fixed", 0.002});
-    Print({"journal: a Remove's record", Median(journalRemove), "fixed", 0.002});
-    Print({"journal: a sort's record (every entry's place)", Median(journalSort), "fixed", 0.002});
-    std::printf("  the journal in microseconds: Add %.1f, Update %.1f, Remove %.1f, sort %.1f\n",
-                Median(journalAdd) * 1e6, Median(journalUpdate) * 1e6, Median(journalRemove) * 1e6,
-                Median(journalSort) * 1e6);
+}
 
+void PrintFileFigures(const CoreTimes& core, const FileTimes& files) {
+    const double catTime = Median(files.cat);
+    Print({"load hv.dat into the entries", Median(core.load), "10x cat", 10 * catTime});
+    Print(
+        {"  the same, 8 Items and 4 Statuses", Median(core.loadFewNames), "10x cat", 10 * catTime});
+    Print({"save hv.dat (write, keep check, replace)", Median(core.save), "10x cat", 10 * catTime});
+    Print({"  of which SafeFileWriter (write + 2 fsync)", Median(files.replace), "", -1});
+    Print({"  of which the same without fsync", Median(files.replaceNoFlush), "", -1});
+    Print({"  so the fsync calls take about",
+           std::max(0.0, Median(files.replace) - Median(files.replaceNoFlush)), "", -1});
+    Print({"  reference: cat hv.dat > /dev/null", catTime, "", -1});
+}
+
+void PrintCommandFigures(const CoreTimes& core, const JournalTimes& journal) {
+    Print({"report.htm from the example templates", Median(core.report), "fixed", 0.3});
+    Print({"export.csv (CSV export, written whole)", Median(core.csvExport), "fixed", 0.3});
+    Print({"  import of that file into an empty list", Median(core.csvImport), "", -1});
+    Print({"find \"c\" among every entry", Median(core.findFirst), "fixed", 0.03});
+    Print({"find \"café\" among every entry", Median(core.findLonger), "fixed", 0.03});
+    Print({"journal: an Add's record", Median(journal.add), "fixed", 0.002});
+    Print({"journal: an Update's record", Median(journal.update), "fixed", 0.002});
+    Print({"journal: a Remove's record", Median(journal.remove), "fixed", 0.002});
+    Print({"journal: a sort's record (every entry's place)", Median(journal.sort), "fixed", 0.002});
+    std::printf("  the journal in microseconds: Add %.1f, Update %.1f, Remove %.1f, sort %.1f\n",
+                Median(journal.add) * 1e6, Median(journal.update) * 1e6,
+                Median(journal.remove) * 1e6, Median(journal.sort) * 1e6);
+}
+
+// Times everything in the working folder and prints the figures.
+void RunBenchmark(const Options& options, const fs::path& folder) {
+    std::error_code noTemplates;
+    for (const char* name : {"ReportOutside.htm", "ReportInside.htm"})
+        fs::copy_file(fs::path(HALVENOR_EXAMPLES_DIR) / name, name, noTemplates);
+
+    const auto rows = halvenor_support::GenerateRows(options.rowCount, 20261211);
+    const std::string fileText = halvenor_support::DataFileText(rows);
+    // The same table as a user's real list looks: few names, many entries.
+    const std::string fewNamesText = halvenor_support::DataFileText(
+        halvenor_support::GenerateRows(options.rowCount, 20261211, {.items = 8, .statuses = 4}));
+    WriteTsv(rows);
+
+    std::printf("Halvenor benchmark: %zu entries, hv.dat of %.1f MB, median of %d runs\n",
+                options.rowCount, static_cast<double>(fileText.size()) / 1e6, options.runs);
+    std::printf("working folder %s on %s\n\n", folder.c_str(), FileSystemOf(folder).c_str());
+
+    CoreTimes core;
+    for (int run = 0; run < options.runs; ++run) TimeCoreRun(core, fileText, fewNamesText);
+    std::string bytes;
+    ReadOrCreateFile("hv.dat", bytes);
+    const FileTimes files = TimeFileWork(bytes, options.runs);
+    const auto gnuSort = TimeGnuSort(options.runs);
+    const JournalTimes journal = TimeJournal(rows, bytes.size(), options.runs);
+
+    std::printf("%-44s %10s\n", "", "time");
+    PrintSortFigures(core, gnuSort);
+    PrintFileFigures(core, files);
+    PrintCommandFigures(core, journal);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::optional<Options> options = ParseOptions(argc, argv);
+    if (!options) return 2;
+
+    std::string pattern = (options->base / "halvenor-bench-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) {
+        std::perror("mkdtemp");
+        return 1;
+    }
+    const fs::path folder = pattern;
+    const fs::path previous = fs::current_path();
+    fs::current_path(folder);
+    RunBenchmark(*options, folder);
     fs::current_path(previous);
     std::error_code ignored;
     fs::remove_all(folder, ignored);

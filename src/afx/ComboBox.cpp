@@ -300,6 +300,7 @@ void CComboBox::ResetContent() {
     m_base.clear();
     m_added.clear();
     m_nCurSel = CB_ERR;
+    Touch();
     if (m_observer) m_observer->OnLinesReset();
 }
 

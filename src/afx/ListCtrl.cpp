@@ -20,6 +20,7 @@ int CListCtrl::InsertColumn(int nCol, const CString& title, int nFormat, int nWi
     column.format = nFormat;
     column.width = nWidth < 0 ? 0 : std::min(nWidth, kMaxColumnWidth);
     m_columns.insert(m_columns.begin() + nCol, std::move(column));
+    Touch();
     if (m_observer) m_observer->OnColumnsChanged();
     return nCol;
 }
@@ -53,6 +54,7 @@ BOOL CListCtrl::SetColumnWidth(int nCol, int cx) {
     width = std::clamp(width, 0, kMaxColumnWidth);
     if (width != column.width) {
         column.width = width;
+        Touch();
         if (m_observer) m_observer->OnColumnsChanged();
     }
     return TRUE;
@@ -166,6 +168,7 @@ void CListCtrl::SetSortArrow(int nCol, SortArrow arrow) {
 
 void CListCtrl::SetRedraw(BOOL redraw) {
     m_bRedraw = redraw != FALSE;
+    Touch();
     if (m_observer) m_observer->OnRedrawChanged(m_bRedraw);
 }
 

@@ -94,21 +94,29 @@ void DataFileReader::Line(std::string_view line) {
     }
     const std::string_view key = line.substr(0, equals);
     const std::string_view value = line.substr(equals + 1);
-    if (key == FieldOf(EntryColumn::Item).fileKey) {
-        HandOn();
-        // Each ITEM line starts a fresh entry.
-        m_headerMayCome = false;
-        m_inBlock = true;
-        m_blockLines = 1;
-        m_filled.reset();
-        m_filled.set(static_cast<std::size_t>(EntryColumn::Item));
-        CString& item = FieldText(m_staged, EntryColumn::Item);
-        if (value.empty())
-            item = BlankItem(whole.substr(key.size() + 1));
-        else
-            item.assign(value);
-        return;
-    }
+    if (key == FieldOf(EntryColumn::Item).fileKey)
+        StartEntry(value, whole.substr(key.size() + 1));
+    else
+        FillField(key, value);
+}
+
+// Each ITEM line starts a fresh entry. rawValue is the line's own bytes
+// after "ITEM=", for an Item of blanks only.
+void DataFileReader::StartEntry(std::string_view value, std::string_view rawValue) {
+    HandOn();
+    m_headerMayCome = false;
+    m_inBlock = true;
+    m_blockLines = 1;
+    m_filled.reset();
+    m_filled.set(static_cast<std::size_t>(EntryColumn::Item));
+    CString& item = FieldText(m_staged, EntryColumn::Item);
+    if (value.empty())
+        item = BlankItem(rawValue);
+    else
+        item.assign(value);
+}
+
+void DataFileReader::FillField(std::string_view key, std::string_view value) {
     for (const EntryField& field : kEntryFields) {
         if (key != field.fileKey) continue;
         const auto column = static_cast<std::size_t>(field.column);

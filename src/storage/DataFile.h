@@ -41,6 +41,8 @@ public:
     int LinesPassedOver() const { return m_passedOver; }
 
 private:
+    void StartEntry(std::string_view value, std::string_view rawValue);
+    void FillField(std::string_view key, std::string_view value);
     void HandOn();
 
     Entry m_staged;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "DialogHost.h"
+#include "KeyInput.h"
 #include "Services.h"
 #include "afx/Dialog.h"
 #include "afx/WinApp.h"
@@ -111,5 +112,6 @@ int main(int argc, char** argv) {
     // The toolkit sees the program's name only: the folder is no option of
     // its own.
     int toolkitArgc = argc > 0 ? 1 : 0;
+    AcceptKeysFromOtherClients();
     return wxEntry(toolkitArgc, argv);
 }

@@ -14,8 +14,7 @@ DialogHost::~DialogHost() {
 }
 
 int DialogHost::RunModal(CDialog& dialog) {
-    wxWindow* parent = m_running.empty() ? nullptr : m_running.back();
-    HostedDialog window(parent, dialog);
+    HostedDialog window(ParentForModal(), dialog);
     // The dialog hears once that its window is up, from the main loop
     // (showing a modal dialog initialises it just before its loop starts).
     window.Bind(wxEVT_INIT_DIALOG, [&window, &dialog](wxInitDialogEvent& event) {
@@ -40,4 +39,11 @@ void DialogHost::RequestShutdown() {
 wxWindow* DialogHost::FrontWindow() {
     if (s_instance == nullptr || s_instance->m_running.empty()) return nullptr;
     return s_instance->m_running.back();
+}
+
+wxWindow* DialogHost::ParentForModal() {
+    if (s_instance == nullptr || s_instance->m_running.empty()) return nullptr;
+    HostedDialog* front = s_instance->m_running.back();
+    front->SyncWidgets();
+    return front;
 }

@@ -30,8 +30,12 @@ public:
 
     // The one host of the program, while it exists.
     static DialogHost* Instance() { return s_instance; }
-    // The dialog window in front, as the parent of message boxes.
+    // The dialog window in front.
     static wxWindow* FrontWindow();
+    // The dialog window in front as the parent of a box, chooser or dialog
+    // about to open over it: brought up to date first, since the core may
+    // be opening it in the middle of a message that changed the window.
+    static wxWindow* ParentForModal();
 
 private:
     MessageBoxService& m_boxes;

@@ -33,6 +33,8 @@ private:
 namespace {
 
 constexpr int kShownLines = 10;
+// A notice that every line may be another.
+constexpr int kLinesReset = -1;
 
 // The drop button is for the mouse: the keyboard opens the list from the
 // field, so Tab never stops on the button.
@@ -101,9 +103,11 @@ void DropListBox::Attach(CComboBox& combo) {
     m_combo = &combo;
     m_combo->SetObserver(this);
     m_synced = false;
+    m_notices.clear();
 }
 
 void DropListBox::Detach() {
+    m_notices.clear();
     if (m_combo == nullptr) return;
     HideList();
     m_combo->SetObserver(nullptr);
@@ -154,6 +158,8 @@ void DropListBox::CreateList() {
 
 void DropListBox::SyncLines() {
     if (m_synced || m_model == nullptr) return;
+    // The view takes every line the core has now, news not yet shown too.
+    m_notices.clear();
     m_model->Reset(m_combo != nullptr ? static_cast<unsigned>(m_combo->GetCount()) : 0);
     m_synced = true;
 }
@@ -193,13 +199,22 @@ void DropListBox::PlaceList() {
     const int row = RowHeight();
     const int room = std::max(below, above) - 2;
     const int lines = std::clamp(std::min(m_combo->GetCount(), room / row), 1, kShownLines);
-    const int height = lines * row + 2;
+    const int height = std::max(lines * row, ScrolledMinHeight()) + 2;
     const int y = (below >= height || below >= above) ? field.GetBottom() + 1 : field.y - height;
     const int width = std::max(field.width, 120);
     m_popup->SetSize(field.x, y, width, height);
     gtk_tree_view_column_set_fixed_width(
         gtk_tree_view_get_column(GTK_TREE_VIEW(m_view->GtkGetTreeView()), 0), width);
     m_popup->Layout();
+}
+
+// A list is never shorter than its scrolled window can be (its scroll bar
+// and frame): GTK would lay the bar out in less room than its parts need,
+// and complain at every frame.
+int DropListBox::ScrolledMinHeight() const {
+    int minimum = 0, natural = 0;
+    gtk_widget_get_preferred_height(m_view->GetHandle(), &minimum, &natural);
+    return minimum;
 }
 
 void DropListBox::Highlight(int line) {
@@ -307,13 +322,21 @@ void DropListBox::HighlightTyped() {
     Highlight(typed.empty() ? -1 : m_combo->FindString(-1, ToCore(typed)));
 }
 
-void DropListBox::OnLineInserted(int index) {
-    if (m_synced) m_model->RowInserted(static_cast<unsigned>(index));
-}
+void DropListBox::OnLineInserted(int index) { m_notices.push_back(index); }
 
-void DropListBox::OnLinesReset() {
-    HideList();
-    m_synced = false;
+void DropListBox::OnLinesReset() { m_notices.push_back(kLinesReset); }
+
+void DropListBox::ShowCoreChanges() {
+    std::vector<int> notices;
+    notices.swap(m_notices);
+    for (const int notice : notices) {
+        if (notice == kLinesReset) {
+            HideList();
+            m_synced = false;
+        } else if (m_synced) {
+            m_model->RowInserted(static_cast<unsigned>(notice));
+        }
+    }
 }
 
 bool DropListBox::Owns(const wxObject* object) const {

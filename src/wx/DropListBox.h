@@ -13,6 +13,7 @@
 #include <wx/panel.h>
 
 #include <functional>
+#include <vector>
 
 #include "afx/ComboBox.h"
 
@@ -39,6 +40,11 @@ public:
     void ShowList();
     void HideList();
 
+    // Shows what the core's drop list told of since the last call, in the
+    // order it happened: the dialog's sync step calls it once the combo
+    // box's revision moved.
+    void ShowCoreChanges();
+
     // The user picked a line of the list.
     std::function<void(int line)> onPick;
 
@@ -54,6 +60,7 @@ private:
     void HighlightTyped();
     int HighlightedLine() const;
     int RowHeight() const;
+    int ScrolledMinHeight() const;
     int VisibleLines() const;
     void MoveHighlight(int by);
     void PickHighlighted();
@@ -70,6 +77,10 @@ private:
     DropListModel* m_model = nullptr;
     CComboBox* m_combo = nullptr;
     wxString m_name;
+    // The core's news not yet shown: the index of a line that joined, or
+    // kLinesReset.
+    std::vector<int> m_notices;
     bool m_synced = false;  // the view's lines are the core's
+    // The event filter is installed: wx would otherwise hold it twice or remove it unheld.
     bool m_filtering = false;
 };

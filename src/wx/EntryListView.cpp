@@ -1,10 +1,8 @@
 #include "EntryListView.h"
 
-#include <gdk/gdkkeysyms.h>
 #include <gtk/gtk.h>
 
 #include <algorithm>
-#include <cmath>
 
 #include "AccessibleName.h"
 #include "Text.h"
@@ -31,15 +29,6 @@ private:
     const EntryListView& m_view;
     CListCtrl*& m_list;
 };
-
-namespace {
-
-GtkTreeView* TreeViewOf(EntryListView* view) { return GTK_TREE_VIEW(view->GtkGetTreeView()); }
-
-// Rows the wheel moves the page by for one notch.
-constexpr double kRowsPerNotch = 3.0;
-
-}  // namespace
 
 EntryListView::EntryListView(wxWindow* parent)
     : wxDataViewCtrl(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxDV_SINGLE) {
@@ -96,6 +85,8 @@ void EntryListView::Attach(CListCtrl& list) {
     m_list->SetObserver(this);
     m_columnsStale = true;
     ApplyColumns();
+    m_notices.clear();
+    m_redrawOn = list.IsRedrawOn();
     m_page.ScrollTo(0, CoreCount());
     m_shownSelection = -1;
     SyncPage();
@@ -103,9 +94,59 @@ void EntryListView::Attach(CListCtrl& list) {
 }
 
 void EntryListView::Detach() {
+    m_notices.clear();
     if (m_list == nullptr) return;
     m_list->SetObserver(nullptr);
     m_list = nullptr;
+}
+
+void EntryListView::ShowCoreChanges() {
+    if (m_list == nullptr) return;
+    // A notice shown may not queue another, but the list is taken whole.
+    std::vector<std::function<void()>> notices;
+    notices.swap(m_notices);
+    for (const auto& notice : notices) notice();
+    ShowCoreSelection();
+}
+
+void EntryListView::Queue(std::function<void()> notice) { m_notices.push_back(std::move(notice)); }
+
+// Each notice keeps the row count the core had when it told of it: the
+// page follows the list as it was at that step.
+void EntryListView::OnRowInserted(int row) {
+    Queue([this, row, count = CoreCount()] { ShowRowInserted(row, count); });
+}
+
+void EntryListView::OnRowDeleted(int row) {
+    Queue([this, row, count = CoreCount()] { ShowRowDeleted(row, count); });
+}
+
+void EntryListView::OnRowChanged(int row) {
+    Queue([this, row, count = CoreCount()] { ShowRowChanged(row, count); });
+}
+
+void EntryListView::OnRowsReordered(const std::vector<int>&) {
+    Queue([this] { ShowRowsReordered(); });
+}
+
+void EntryListView::OnRowsReset() {
+    Queue([this] { ShowRowsReset(); });
+}
+
+void EntryListView::OnInvalidated() {
+    Queue([this] { ShowInvalidated(); });
+}
+
+void EntryListView::OnColumnsChanged() {
+    Queue([this] { ShowColumnsChanged(); });
+}
+
+void EntryListView::OnRedrawChanged(bool redraw) {
+    Queue([this, redraw] { ShowRedrawChanged(redraw); });
+}
+
+GtkTreeView* EntryListView::TreeView() const {
+    return GTK_TREE_VIEW(const_cast<EntryListView*>(this)->GtkGetTreeView());
 }
 
 int EntryListView::CoreCount() const { return m_list != nullptr ? m_list->GetItemCount() : 0; }
@@ -152,7 +193,7 @@ void EntryListView::UpdateScrollBar() {
 // While the list is not redrawn, or once its rows are stale anyway, a
 // change only marks the rows for one reread when redrawing resumes.
 bool EntryListView::ShowRowChangeNow() {
-    if (m_list->IsRedrawOn() && !m_rowsStale) return true;
+    if (m_redrawOn && !m_rowsStale) return true;
     m_rowsStale = true;
     return false;
 }
@@ -161,30 +202,30 @@ bool EntryListView::ShowRowChangeNow() {
 // scrolled elsewhere keeps showing the rows the user put there.
 // The selection moves with its row, as the core's does: that is no reason
 // to bring it into view.
-void EntryListView::OnRowInserted(int row) {
+void EntryListView::ShowRowInserted(int row, int count) {
     if (m_shownSelection >= row) ++m_shownSelection;
-    m_page.RowInserted(row, CoreCount());
+    m_page.RowInserted(row, count);
     if (ShowRowChangeNow()) SyncPage();
 }
 
-void EntryListView::OnRowDeleted(int row) {
+void EntryListView::ShowRowDeleted(int row, int count) {
     if (m_shownSelection == row)
         m_shownSelection = -1;
     else if (m_shownSelection > row)
         --m_shownSelection;
-    m_page.RowDeleted(row, CoreCount());
+    m_page.RowDeleted(row, count);
     if (ShowRowChangeNow()) SyncPage();
 }
 
-void EntryListView::OnRowChanged(int row) {
+void EntryListView::ShowRowChanged(int row, int count) {
     if (!ShowRowChangeNow()) return;
-    const int pageRow = m_page.PageRow(row, CoreCount());
+    const int pageRow = m_page.PageRow(row, count);
     if (pageRow >= 0) m_model->RowChanged(static_cast<unsigned>(pageRow));
 }
 
 // The page stays where it is and shows what its rows hold now; the
 // highlight stays on its position, as the core's selection does.
-void EntryListView::OnRowsReordered(const std::vector<int>&) {
+void EntryListView::ShowRowsReordered() {
     if (!ShowRowChangeNow()) return;
     SyncPage();
     Refresh();
@@ -192,8 +233,7 @@ void EntryListView::OnRowsReordered(const std::vector<int>&) {
 
 // Another set of rows (a find typed or emptied): the page goes back to the
 // top, or to the selected row.
-void EntryListView::OnRowsReset() {
-    if (m_list == nullptr) return;
+void EntryListView::ShowRowsReset() {
     m_page.ScrollTo(0, CoreCount());
     m_shownSelection = -1;
     if (!ShowRowChangeNow()) return;
@@ -203,16 +243,17 @@ void EntryListView::OnRowsReset() {
 
 // Nothing moved: repainting what is on screen is enough, whatever the
 // number of rows.
-void EntryListView::OnInvalidated() {
-    if (m_list->IsRedrawOn() && !m_rowsStale) Refresh();
+void EntryListView::ShowInvalidated() {
+    if (m_redrawOn && !m_rowsStale) Refresh();
 }
 
-void EntryListView::OnColumnsChanged() {
+void EntryListView::ShowColumnsChanged() {
     m_columnsStale = true;
-    if (m_list->IsRedrawOn()) ApplyColumns();
+    if (m_redrawOn) ApplyColumns();
 }
 
-void EntryListView::OnRedrawChanged(bool redraw) {
+void EntryListView::ShowRedrawChanged(bool redraw) {
+    m_redrawOn = redraw;
     if (!redraw) return;
     if (m_columnsStale) ApplyColumns();
     if (m_rowsStale) {
@@ -236,7 +277,7 @@ void EntryListView::ApplyColumns() {
             ConnectColumn(i);
         }
     }
-    GtkTreeView* tree = TreeViewOf(this);
+    GtkTreeView* tree = TreeView();
     for (int i = 0; i < count; ++i) {
         wxDataViewColumn* column = GetColumn(static_cast<unsigned>(i));
         const wxString title = FromCore(m_list->GetColumnTitle(i));
@@ -257,7 +298,7 @@ void EntryListView::ApplyColumns() {
 }
 
 void EntryListView::ConnectColumn(int index) {
-    GtkTreeViewColumn* column = gtk_tree_view_get_column(TreeViewOf(this), index);
+    GtkTreeViewColumn* column = gtk_tree_view_get_column(TreeView(), index);
     gtk_tree_view_column_set_clickable(column, TRUE);
     gtk_tree_view_column_set_reorderable(column, FALSE);
     g_object_set_data(G_OBJECT(column), "halvenor-column", GINT_TO_POINTER(index + 1));
@@ -303,48 +344,8 @@ void EntryListView::ForwardUserSelection() {
     if (onUserSelect) onUserSelect(row);
 }
 
-// The keys that move the highlight move it over the whole list, the page
-// following: the tree view's own moves would stop at the page's edges.
-bool EntryListView::MoveByKey(unsigned key) {
-    const int count = CoreCount();
-    if (m_list == nullptr || count == 0) return false;
-    const int current = m_list->GetSelectedRow();
-    const int step = std::max(1, m_page.Capacity() - 1);
-    int target = 0;
-    switch (key) {
-        case GDK_KEY_Up:
-        case GDK_KEY_KP_Up: target = current - 1; break;
-        case GDK_KEY_Down:
-        case GDK_KEY_KP_Down: target = current < 0 ? 0 : current + 1; break;
-        case GDK_KEY_Page_Up:
-        case GDK_KEY_KP_Page_Up: target = current - step; break;
-        case GDK_KEY_Page_Down:
-        case GDK_KEY_KP_Page_Down: target = current < 0 ? step : current + step; break;
-        case GDK_KEY_Home:
-        case GDK_KEY_KP_Home: target = 0; break;
-        case GDK_KEY_End:
-        case GDK_KEY_KP_End: target = count - 1; break;
-        default: return false;
-    }
-    target = std::clamp(target, 0, count - 1);
-    if (m_page.ShowRow(target, count)) SyncPage();
-    m_shownSelection = target;
-    if (target != current && onUserSelect) onUserSelect(target);
-    // The tree view's cursor, which screen readers follow, goes there too.
-    const int pageRow = m_page.PageRow(target, count);
-    if (pageRow >= 0) {
-        ++m_settingSelection;
-        GtkTreePath* path = gtk_tree_path_new_from_indices(pageRow, -1);
-        gtk_tree_view_set_cursor(TreeViewOf(this), path, nullptr, FALSE);
-        gtk_tree_path_free(path);
-        --m_settingSelection;
-    }
-    ShowHighlight();
-    return true;
-}
-
 int EntryListView::RowHeight() const {
-    GtkTreeView* tree = GTK_TREE_VIEW(const_cast<EntryListView*>(this)->GtkGetTreeView());
+    GtkTreeView* tree = TreeView();
     if (m_model->GetCount() > 0) {
         GdkRectangle cell{};
         GtkTreePath* first = gtk_tree_path_new_first();
@@ -359,104 +360,12 @@ int EntryListView::RowHeight() const {
 // As many rows as fit wholly below the header.
 void EntryListView::FitPageToHeight() {
     GdkRectangle visible{};
-    gtk_tree_view_get_visible_rect(TreeViewOf(this), &visible);
+    gtk_tree_view_get_visible_rect(TreeView(), &visible);
     if (visible.height <= 0) return;
     const int capacity = std::max(1, visible.height / std::max(1, RowHeight()));
     if (capacity == m_page.Capacity()) return;
     m_page.SetCapacity(capacity, CoreCount());
     if (m_list != nullptr && !m_rowsStale) SyncPage();
-}
-
-void EntryListView::OnGtkHeaderClicked(void* column, void* self) {
-    auto* view = static_cast<EntryListView*>(self);
-    const int index = GPOINTER_TO_INT(g_object_get_data(G_OBJECT(column), "halvenor-column")) - 1;
-    if (index >= 0 && view->onHeaderClick) view->onHeaderClick(index);
-}
-
-int EntryListView::OnGtkButtonRelease(void* widget, void* event, void* self) {
-    auto* view = static_cast<EntryListView*>(self);
-    auto* button = static_cast<GdkEventButton*>(event);
-    // Only a left click in the rows' area, not on the headers.
-    if (button->button != 1 ||
-        button->window != gtk_tree_view_get_bin_window(GTK_TREE_VIEW(widget)))
-        return FALSE;
-    view->ForwardUserSelection();
-    if (view->onBodyClick) view->onBodyClick();
-    return FALSE;
-}
-
-int EntryListView::OnGtkKeyPress(void* widget, void* event, void* self) {
-    (void)widget;
-    auto* key = static_cast<GdkEventKey*>(event);
-    const unsigned held =
-        key->state & (GDK_CONTROL_MASK | GDK_MOD1_MASK | GDK_SHIFT_MASK | GDK_SUPER_MASK);
-    if (held != 0) return FALSE;
-    return static_cast<EntryListView*>(self)->MoveByKey(key->keyval) ? TRUE : FALSE;
-}
-
-int EntryListView::OnGtkScroll(void* widget, void* event, void* self) {
-    (void)widget;
-    auto* view = static_cast<EntryListView*>(self);
-    auto* scroll = static_cast<GdkEventScroll*>(event);
-    double rows = 0;
-    if (scroll->direction == GDK_SCROLL_UP) rows = -kRowsPerNotch;
-    if (scroll->direction == GDK_SCROLL_DOWN) rows = kRowsPerNotch;
-    if (scroll->direction == GDK_SCROLL_SMOOTH) {
-        view->m_wheelRows += scroll->delta_y * kRowsPerNotch;
-        rows = std::trunc(view->m_wheelRows);
-        view->m_wheelRows -= rows;
-    }
-    if (scroll->direction == GDK_SCROLL_LEFT || scroll->direction == GDK_SCROLL_RIGHT ||
-        (scroll->direction == GDK_SCROLL_SMOOTH && scroll->delta_y == 0))
-        return FALSE;  // sideways: the tree view's own scrolling
-    view->ScrollPageTo(view->m_page.First() + static_cast<int>(rows));
-    return TRUE;
-}
-
-void EntryListView::OnPageScrolled(void* adjustment, void* self) {
-    auto* view = static_cast<EntryListView*>(self);
-    if (view->m_settingSelection > 0) return;
-    const double value = gtk_adjustment_get_value(static_cast<GtkAdjustment*>(adjustment));
-    view->ScrollPageTo(static_cast<int>(std::lround(value)));
-}
-
-// GTK scrolls its view to show a row wholly, say one clicked at the bottom
-// edge: the page moves by those rows instead, and the view back to the top.
-void EntryListView::OnTreeScrolled(void* adjustment, void* self) {
-    auto* view = static_cast<EntryListView*>(self);
-    auto* scrolled = static_cast<GtkAdjustment*>(adjustment);
-    const double by = gtk_adjustment_get_value(scrolled);
-    if (by <= 0 || view->m_settingSelection > 0) return;
-    ++view->m_settingSelection;
-    gtk_adjustment_set_value(scrolled, 0);
-    --view->m_settingSelection;
-    const int rows = static_cast<int>(std::ceil(by / std::max(1, view->RowHeight())));
-    view->ScrollPageTo(view->m_page.First() + rows);
-}
-
-void EntryListView::OnGtkGrabStart(void* widget, void* self) {
-    (void)widget;
-    ++static_cast<EntryListView*>(self)->m_settingSelection;
-}
-
-// The highlight goes back to the core's selected row, or to none.
-void EntryListView::OnGtkGrabEnd(void* widget, void* self) {
-    (void)widget;
-    auto* view = static_cast<EntryListView*>(self);
-    --view->m_settingSelection;
-    view->ShowCoreSelection();
-}
-
-int EntryListView::OnGtkFocusStart(void* widget, void* event, void* self) {
-    (void)event;
-    OnGtkGrabStart(widget, self);
-    return FALSE;
-}
-
-int EntryListView::OnGtkFocusEnd(void* widget, void* event, void* self) {
-    (void)event;
-    OnGtkGrabEnd(widget, self);
-    return FALSE;
 }
 
 void EntryListView::OnGtkSizeAllocate(void* widget, void* allocation, void* self) {

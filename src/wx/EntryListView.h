@@ -13,12 +13,14 @@
 #include <wx/dataview.h>
 
 #include <functional>
+#include <vector>
 
 #include "RowPage.h"
 #include "afx/ListCtrl.h"
 
 class EntryListModel;
 struct _GtkAdjustment;
+struct _GtkTreeView;  // NOLINT(bugprone-reserved-identifier): GTK's own name
 
 class EntryListView : public wxDataViewCtrl, private IListObserver {
 public:
@@ -29,9 +31,10 @@ public:
     void Attach(CListCtrl& list);
     void Detach();
 
-    // Makes the core's selected row the highlighted one, bringing it into
-    // view when the core selected another row since.
-    void ShowCoreSelection();
+    // Shows what the core's list told of since the last call, in the order
+    // it happened (a row, a reorder, the columns), then the core's selected
+    // row: the dialog's sync step calls it once the list's revision moved.
+    void ShowCoreChanges();
 
     // The user's actions. A selection change is reported before the click
     // that caused it.
@@ -55,6 +58,21 @@ private:
     void OnInvalidated() override;
     void OnColumnsChanged() override;
     void OnRedrawChanged(bool redraw) override;
+
+    _GtkTreeView* TreeView() const;
+    // The core's news is queued as it comes and shown by ShowCoreChanges.
+    void Queue(std::function<void()> notice);
+    void ShowRowInserted(int row, int count);
+    void ShowRowDeleted(int row, int count);
+    void ShowRowChanged(int row, int count);
+    void ShowRowsReordered();
+    void ShowRowsReset();
+    void ShowInvalidated();
+    void ShowColumnsChanged();
+    void ShowRedrawChanged(bool redraw);
+    // Makes the core's selected row the highlighted one, bringing it into
+    // view when the core selected another row since.
+    void ShowCoreSelection();
 
     int CoreCount() const;
     bool ShowRowChangeNow();
@@ -88,12 +106,13 @@ private:
     RowPage m_page;
     // The scroll bar's position over the whole list, in rows.
     _GtkAdjustment* m_pageAdjustment = nullptr;
-    double m_wheelRows = 0;     // a smooth wheel's part of a row not yet moved
-    int m_shownSelection = -1;  // the core's selection as last brought into view
+    double m_wheelRows = 0;                        // a smooth wheel's part of a row not yet moved
+    int m_shownSelection = -1;                     // the core's selection as last brought into view
+    std::vector<std::function<void()>> m_notices;  // told by the core, not yet shown
+    bool m_redrawOn = true;  // the core list's redraw, as of the notices shown
     bool m_rowsStale = false;
     bool m_columnsStale = false;
-    // Set while the view itself moves the highlight, the page or the
-    // scroll bar, so that what it does is not taken for the user's doing.
+    // Keeps GTK's and the view's own highlight and scroll moves from being taken for the user's.
     int m_settingSelection = 0;
     int m_lastWidth = -1;
     int m_lastHeight = -1;

@@ -31,7 +31,7 @@ CString FileChooserService::Run(wxDialog& chooser, const std::function<wxString(
 CString FileChooserService::ChooseFileToOpen(const CString& title, const CString& folder,
                                              const CString& filter) {
     if (m_shuttingDown) return {};
-    wxFileDialog chooser(DialogHost::FrontWindow(), FromCore(title), PathForToolkit(folder),
+    wxFileDialog chooser(DialogHost::ParentForModal(), FromCore(title), PathForToolkit(folder),
                          wxEmptyString, FromCore(filter), wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     return Run(chooser, [&chooser] { return chooser.GetPath(); });
 }
@@ -39,7 +39,7 @@ CString FileChooserService::ChooseFileToOpen(const CString& title, const CString
 CString FileChooserService::ChooseFileToSave(const CString& title, const CString& folder,
                                              const CString& suggested) {
     if (m_shuttingDown) return {};
-    wxFileDialog chooser(DialogHost::FrontWindow(), FromCore(title), PathForToolkit(folder),
+    wxFileDialog chooser(DialogHost::ParentForModal(), FromCore(title), PathForToolkit(folder),
                          PathForToolkit(suggested), wxFileSelectorDefaultWildcardStr,
                          wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     return Run(chooser, [&chooser] { return chooser.GetPath(); });
@@ -47,7 +47,7 @@ CString FileChooserService::ChooseFileToSave(const CString& title, const CString
 
 CString FileChooserService::ChooseFolder(const CString& title, const CString& folder) {
     if (m_shuttingDown) return {};
-    wxDirDialog chooser(DialogHost::FrontWindow(), FromCore(title), PathForToolkit(folder),
+    wxDirDialog chooser(DialogHost::ParentForModal(), FromCore(title), PathForToolkit(folder),
                         wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST);
     return Run(chooser, [&chooser] { return chooser.GetPath(); });
 }

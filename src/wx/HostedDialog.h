@@ -1,6 +1,11 @@
 // One core dialog on screen: a wx dialog built from the dialog's template
 // that mirrors the core's controls and hands the user's actions to the
 // core as messages.
+//
+// Its parts live one responsibility a file: the dialog's life and message
+// delivery (HostedDialog.cpp), the window's chrome and sizing
+// (HostedDialogChrome.cpp), the control mirror (HostedDialogMirror.cpp) and
+// the routing of keys and menus (HostedDialogKeys.cpp).
 #pragma once
 
 #include <wx/dialog.h>
@@ -14,6 +19,7 @@
 
 #include "afx/Dialog.h"
 
+class CMonthCalCtrl;
 class DialogControls;
 class EntryListView;
 class wxCalendarCtrlBase;
@@ -39,6 +45,16 @@ public:
     // user would and to see what they show.
     wxWindow* Widget(int id) const;
 
+    // Delivers one message to the core dialog, then shows what it changed.
+    // The in-process tests deliver messages of their own through it.
+    void Deliver(const std::function<void(CDialog&)>& send);
+
+    // The sync step: brings every widget whose control's revision moved up
+    // to date with the core (all of them when all is set). It runs after
+    // each message, and before a box or dialog opens over this one while
+    // the core is still handling a message.
+    void SyncWidgets(bool all = false);
+
 private:
     struct Binding {
         int id = -1;
@@ -53,18 +69,15 @@ private:
     void BindControl(Binding& binding);
     void AttachList();
     void AttachDropLists(bool attach);
-    void ShowCoreCalendar();
-    void PushCalendarChange();
+    void ShowCoreCalendar(const CMonthCalCtrl& core);
 
-    // Delivers one message to the core dialog, then shows what it changed.
-    void Deliver(const std::function<void(CDialog&)>& send);
     // The control that holds the focus, 0 for none.
     int FocusedControlId() const;
     void ShowCoreFocus();
-    void MirrorCoreToWidgets(bool all);
-    void MirrorControl(Binding& binding, CWnd& control);
+    void ShowControl(Binding& binding, CWnd& control);
     void OnUserText(int id);
     void OnUserPick(int id, int line);
+    void OnUserDay();
 
     void OnCharHook(wxKeyEvent& event);
     void WidenToShowText(wxTextCtrl& box);
@@ -88,8 +101,8 @@ private:
     int m_calendarId = -1;
     wxMenu* m_openMenu = nullptr;  // the system menu while it is open
     bool m_cancelAfterMenu = false;
+    // Keeps a nested modal loop from delivering a message while the core handles one.
     int m_delivering = 0;
-    int m_mirroring = 0;
     unsigned long m_dialogRevision = ULONG_MAX;
     unsigned long m_focusSerial = 0;  // the core's focus request carried out last
     std::vector<int> m_changeIds;     // edit boxes whose every change the dialog hears of

@@ -56,11 +56,9 @@ private:
     std::set<wxWindow*> m_placed;
 };
 
-}  // namespace
-
-wxSizer* LayOutListDialog(const DialogControls& controls) {
-    Placer place(controls);
-
+// Item and Status, Cost and Date, then the supplier's fields and the notes:
+// labels in the first column, fields in the second.
+wxSizer* FieldGrid(Placer& place) {
     auto* fields = new wxFlexGridSizer(2, kGap, kGap * 2);
     fields->AddGrowableCol(1, 1);
 
@@ -87,11 +85,11 @@ wxSizer* LayOutListDialog(const DialogControls& controls) {
         place.AddLabel(fields, id);
         if (wxWindow* field = place.Control(id)) fields->Add(field, 1, wxEXPAND);
     }
+    return fields;
+}
 
-    auto* left = new wxBoxSizer(wxVERTICAL);
-    left->Add(fields, 0, wxEXPAND);
-
-    // The find box spans the table's width, its count on its right.
+// The find box spans the table's width, its count on its right.
+wxSizer* FindRow(Placer& place) {
     auto* findRow = new wxBoxSizer(wxHORIZONTAL);
     if (wxWindow* label = place.Label(IDC_EDIT_FIND))
         findRow->Add(label, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, kGap * 2);
@@ -100,13 +98,23 @@ wxSizer* LayOutListDialog(const DialogControls& controls) {
         count->SetMinSize(wxSize(count->GetTextExtent("1,000,000 of 1,000,000").x, -1));
         findRow->Add(count, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, kGap * 2);
     }
-    left->Add(findRow, 0, wxEXPAND | wxTOP, kGap * 2);
+    return findRow;
+}
 
+// The fields, the find box and the table below them.
+wxSizer* LeftColumn(Placer& place) {
+    auto* left = new wxBoxSizer(wxVERTICAL);
+    left->Add(FieldGrid(place), 0, wxEXPAND);
+    left->Add(FindRow(place), 0, wxEXPAND | wxTOP, kGap * 2);
     if (wxWindow* list = place.First(ControlKind::ListView)) {
         list->SetMinSize(wxSize(660, 220));
         left->Add(list, 1, wxEXPAND | wxTOP, kGap);
     }
+    return left;
+}
 
+// The buttons, then the count and the total at the column's foot.
+wxSizer* ButtonColumn(Placer& place) {
     auto* buttons = new wxBoxSizer(wxVERTICAL);
     place.AddButton(buttons, IDOK, wxBOTTOM);
     buttons->AddSpacer(kGap * 2);
@@ -124,10 +132,17 @@ wxSizer* LayOutListDialog(const DialogControls& controls) {
     if (wxWindow* total = place.Control(IDC_EDIT_TOTAL))
         buttons->Add(total, 0, wxEXPAND | wxBOTTOM, kGap * 2);
     place.AddButton(buttons, IDC_BUTTON_HELP, 0);
+    return buttons;
+}
+
+}  // namespace
+
+wxSizer* LayOutListDialog(const DialogControls& controls) {
+    Placer place(controls);
 
     auto* top = new wxBoxSizer(wxHORIZONTAL);
-    top->Add(left, 1, wxEXPAND | wxRIGHT, kGap * 2);
-    top->Add(buttons, 0, wxEXPAND);
+    top->Add(LeftColumn(place), 1, wxEXPAND | wxRIGHT, kGap * 2);
+    top->Add(ButtonColumn(place), 0, wxEXPAND);
 
     auto* root = new wxBoxSizer(wxVERTICAL);
     root->Add(top, 1, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, kGap * 2);

@@ -26,7 +26,7 @@ int MessageBoxService::Show(const CString& text, const CString& caption, UINT ty
     if (m_shuttingDown) return yesNo ? IDNO : IDOK;
     const bool exclamation = (type & MB_ICONMASK) == MB_ICONEXCLAMATION;
 
-    wxWindow* front = DialogHost::FrontWindow();
+    wxWindow* front = DialogHost::ParentForModal();
     GtkWindow* parent = front != nullptr ? GTK_WINDOW(front->GetHandle()) : nullptr;
     GtkWidget* box = gtk_message_dialog_new(parent, GTK_DIALOG_MODAL,
                                             exclamation ? GTK_MESSAGE_WARNING : GTK_MESSAGE_OTHER,

@@ -6,8 +6,10 @@ are real X input sent with xdotool. Waits poll until something is seen and
 only fail after a generous limit, so a hang fails instead of blocking.
 """
 import os
+import re
 import shutil
 import signal
+import sys
 import subprocess
 import atexit
 import tempfile
@@ -22,6 +24,9 @@ warnings.filterwarnings("ignore", category=DeprecationWarning)
 
 PROGRAM = os.environ.get("HALVENOR_PROGRAM", "")
 WAIT_LIMIT = 30.0
+# A line where GTK reports a programming error or a misuse: a run that
+# prints one fails, however the window looked.
+GTK_COMPLAINT = re.compile(r"\bGtk-(CRITICAL|WARNING)\b")
 
 
 _XVFB, _WM = start_display()
@@ -75,8 +80,12 @@ class Program:
         env["PATH"] = self.bin + os.pathsep + env.get("PATH", "")
         env["HALVENOR_OPEN_LOG"] = self.open_log
         env.pop("NO_AT_BRIDGE", None)
+        # What the program prints on stderr is kept, to be checked for GTK's
+        # complaints when the run ends.
+        self.stderr = stderr if stderr is not None else tempfile.TemporaryFile()
+        self._own_stderr = stderr is None
         self.process = subprocess.Popen([PROGRAM], cwd=self.workdir, env=env,
-                                        stdin=subprocess.DEVNULL, stderr=stderr)
+                                        stdin=subprocess.DEVNULL, stderr=self.stderr)
         self.app = wait_for("the program on the accessibility bus", self._find_app)
         self.main = self.window("Halvenor")
 
@@ -205,9 +214,24 @@ class Program:
     def path(self, name):
         return os.path.join(self.workdir, name)
 
+    def toolkit_complaints(self):
+        """The lines of stderr where GTK reports a critical or a warning."""
+        self.stderr.seek(0)
+        printed = self.stderr.read()
+        if isinstance(printed, bytes):
+            printed = printed.decode("utf-8", "replace")
+        return [line for line in printed.splitlines() if GTK_COMPLAINT.search(line)]
+
+    def close_stderr(self):
+        if self._own_stderr:
+            self.stderr.close()
+
     def cleanup(self):
         self.kill()
         shutil.rmtree(self.workdir, ignore_errors=True)
+        if self._own_stderr:  # shown with the test's own output
+            self.stderr.seek(0)
+            sys.stderr.write(self.stderr.read().decode("utf-8", "replace"))
 
 
 class ProgramTest(unittest.TestCase):
@@ -215,8 +239,17 @@ class ProgramTest(unittest.TestCase):
 
     def start(self, **kwargs):
         program = Program(**kwargs)
+        # Cleanups run last first: the program is ended, then its stderr read.
+        self.addCleanup(self.assertNoToolkitComplaints, program)
         self.addCleanup(program.cleanup)
         return program
+
+    def assertNoToolkitComplaints(self, program):
+        try:
+            complaints = program.toolkit_complaints()
+        finally:
+            program.close_stderr()
+        self.assertEqual(complaints, [], "GTK complained on the program's stderr")
 
     def start_with_rows(self, rows):
         """Starts on an hv.dat holding rows (top row first), once they show."""

@@ -85,6 +85,16 @@ class ClosingTest(harness.ProgramTest):
                 added = ["Lights", "", "", "", "", "", "", "fairy"]
                 self.assertEqual(read(p.path("hv.dat")), data_file([added] + ROWS[:1]))
 
+    def test_escape_sent_to_the_window_by_another_client_ends_it(self):
+        # xdotool's --window sends the key straight to the window, as a
+        # synthetic event: no keyboard focus is involved.
+        p = self.start_with_rows(ROWS)
+        window = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Halvenor$"],
+                                check=True, capture_output=True, text=True).stdout.split()[0]
+        harness.xdo("key", "--window", window, "Escape")
+        self.assertEqual(p.wait_exit(), 0)
+        self.assertEqual(read(p.path("hv.dat")), data_file(ROWS))
+
     def test_without_a_data_file_an_empty_one_is_left(self):
         p = self.start()
         escape(p)

@@ -81,6 +81,21 @@ class DropListTest(harness.ProgramTest):
         key("Escape")
         self.assertEqual(p.wait_exit(), 0)
 
+    def test_lists_of_one_and_two_lines_open_whole_and_without_a_complaint(self):
+        # A list shorter than its scroll bar can be made GTK complain at
+        # every frame while it opened; the harness fails a run that prints
+        # a GTK critical.
+        for rows, item_lines, status_lines in [([ROWS[0]], ["Chairs"], ["Paid"]),
+                                               (ROWS[:2], ["band", "Chairs"], ["Booked", "Paid"])]:
+            p = self.start_with_rows(rows)
+            for name, shown in [("Item:", item_lines), ("Status:", status_lines)]:
+                with self.subTest(lines=len(rows), list=name):
+                    p.focus(p.field(name))
+                    key("F4")
+                    self.assertEqual(lines(open_list(p, name)), shown)
+                    key("Escape")
+                    list_closed(p, name)
+
     def test_the_drop_button_opens_the_list_and_a_click_picks_a_line(self):
         p = self.start_with_rows(ROWS)
         buttons = [b for b in harness.descendants(p.main)

@@ -8,9 +8,12 @@
 
 #include <cstdio>
 
+#include "KeyInput.h"
+
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
     wxApp::SetInstance(new wxApp);
+    AcceptKeysFromOtherClients();  // as the program does
     if (!wxEntryStart(argc, argv)) {
         std::fputs("the toolkit did not start: no display?\n", stderr);
         return 1;
