@@ -179,26 +179,39 @@ public:
     }
 
 private:
-    void CheckNul(std::string_view line) {
-        const size_t nul = line.find('\0');
-        if (nul != std::string_view::npos && nul < line.find('=')) m_nulOutsideValue = true;
+    // Notes a NUL byte that stands in a line before the line's first "=".
+    // Each byte is looked at once: a line that goes on in the next piece is
+    // remembered by whether its "=" has come yet, never read again, so a
+    // file of one endless line costs no more than one of many.
+    void CheckNuls(std::string_view piece) {
+        // Text has no NUL bytes: a piece without any only says whether its
+        // last line has had its "=".
+        if (piece.empty() || std::memchr(piece.data(), 0, piece.size()) == nullptr) {
+            const size_t lastBreak = piece.rfind('\n');
+            if (lastBreak != std::string_view::npos) {
+                m_lineHasEquals = false;
+                piece.remove_prefix(lastBreak + 1);
+            }
+            if (!m_lineHasEquals) m_lineHasEquals = piece.find('=') != std::string_view::npos;
+            return;
+        }
+        for (;;) {
+            const size_t end = piece.find('\n');
+            if (!m_lineHasEquals) {
+                const std::string_view line = piece.substr(0, end);
+                const size_t equals = line.find('=');
+                if (line.substr(0, equals).find('\0') != std::string_view::npos)
+                    m_nulOutsideValue = true;
+                m_lineHasEquals = equals != std::string_view::npos;
+            }
+            if (end == std::string_view::npos) return;
+            m_lineHasEquals = false;
+            piece.remove_prefix(end + 1);
+        }
     }
 
     void Split(std::string_view piece) {
-        // Text has no NUL bytes: a piece without any is not looked at again.
-        if (!piece.empty() && std::memchr(piece.data(), 0, piece.size()) != nullptr) {
-            size_t start = 0;
-            if (!m_partial.empty()) {
-                const size_t end = piece.find('\n');
-                CheckNul(m_partial + std::string(piece.substr(0, end)));
-                start = end == std::string_view::npos ? piece.size() : end + 1;
-            }
-            while (start < piece.size()) {
-                const size_t end = std::min(piece.find('\n', start), piece.size());
-                CheckNul(piece.substr(start, end - start));
-                start = end + 1;
-            }
-        }
+        CheckNuls(piece);
         for (size_t end = piece.find('\n'); end != std::string_view::npos; end = piece.find('\n')) {
             if (m_partial.empty()) {
                 m_onLine(piece.substr(0, end));
@@ -217,6 +230,7 @@ private:
     ContentDigest m_digest;
     std::string m_partial;  // a line that goes on in the next piece
     std::uint64_t m_bytes = 0;
+    bool m_lineHasEquals = false;  // the line that goes on has had its "=" already
     bool m_nulOutsideValue = false;
 };
 

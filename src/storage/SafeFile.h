@@ -32,7 +32,9 @@ struct LineReadReport {
 // the file piece by piece; a last line without a line feed counts too.
 // A UTF-8 byte-order mark is dropped and UTF-16 read as text (see
 // TextStreamDecoder). Creates the file empty when it does not exist. False
-// when it can be neither read nor created, or reading fails part-way.
+// when it can be neither read nor created, or reading fails part-way. The
+// time it takes grows with the file's size alone, whatever its lines'
+// lengths.
 bool ReadOrCreateFileLines(const std::string& path,
                            const std::function<void(std::string_view line)>& onLine,
                            LineReadReport* report = nullptr);
