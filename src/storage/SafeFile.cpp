@@ -110,20 +110,46 @@ bool ResolveOwnLinks(const std::string& path, std::string& target) {
     return false;
 }
 
+const char* SpecialFileKind(mode_t mode) {
+    if (S_ISFIFO(mode)) return "a named pipe";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+    if (S_ISSOCK(mode)) return "a socket";
+    return nullptr;
+}
+
 namespace {
 
-// The open file, created empty when missing; -1 when that fails or the
-// name is a folder.
-int OpenOrCreateForReading(const std::string& path) {
-    int fd = open(path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0) fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return -1;
+constexpr int kReadFlags = O_RDONLY | O_NONBLOCK | O_CLOEXEC;
+
+// A file opened with O_NONBLOCK, once known to be regular, reads as any
+// other: the flag only kept the open from waiting on a pipe.
+int KeepIfRegular(int fd, const char** special) {
     struct stat st {};
-    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        *special = SpecialFileKind(st.st_mode);
         close(fd);
         return -1;
     }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     return fd;
+}
+
+// What stands at the name, when it is something other than a regular file
+// or a folder: it is looked at before it is opened, since opening a device
+// may itself do something.
+const char* SpecialAt(const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 ? SpecialFileKind(st.st_mode) : nullptr;
+}
+
+// The open regular file, created empty when missing; -1 when that fails,
+// the name is a folder, or (*special set) something else stands there.
+int OpenOrCreateForReading(const std::string& path, const char** special) {
+    if ((*special = SpecialAt(path)) != nullptr) return -1;
+    int fd = open(path.c_str(), kReadFlags | O_CREAT, 0666);
+    if (fd < 0) fd = open(path.c_str(), kReadFlags);
+    if (fd < 0) return -1;
+    return KeepIfRegular(fd, special);
 }
 
 // Reads pieces of the file into buffer until the end; false on an error.
@@ -139,16 +165,64 @@ bool ReadPieces(int fd, OnPiece&& onPiece) {
     }
 }
 
+// Reads the rest of the file into content, up to limit bytes in all;
+// false on an error, or (tooLarge set) when the file holds more.
+bool ReadUpTo(int fd, std::uint64_t limit, std::string& content, bool& tooLarge) {
+    const bool ok = ReadPieces(fd, [&](std::string_view piece) {
+        if (tooLarge || piece.size() > limit - content.size())
+            tooLarge = true;
+        else
+            content.append(piece);
+    });
+    return ok && !tooLarge;
+}
+
 }  // namespace
 
-bool ReadOrCreateFile(const std::string& path, std::string& content) {
+WholeFileRead ReadWholeFile(const std::string& path, std::string& content,
+                            const WholeFileRules& rules) {
     content.clear();
-    const int fd = OpenOrCreateForReading(path);
-    if (fd < 0) return false;
-    const bool ok = ReadPieces(fd, [&content](std::string_view piece) { content.append(piece); });
+    WholeFileRead result;
+    std::string target = path;
+    if (rules.ownLinksOnly && !ResolveOwnLinks(path, target)) {
+        result.problem = ReadProblem::OthersLink;
+        return result;
+    }
+    if ((result.special = SpecialAt(target)) != nullptr) {
+        result.problem = ReadProblem::NotAFile;
+        return result;
+    }
+    // The links were followed above: one put in the name's place since
+    // then is not.
+    int fd = open(target.c_str(), kReadFlags | (rules.ownLinksOnly ? O_NOFOLLOW : 0));
+    // A missing file is made under its own name only: O_EXCL refuses any
+    // name that exists, a link that leads nowhere too, so nothing is ever
+    // made at a link's end.
+    if (fd < 0 && errno == ENOENT && rules.createMissing && target == path)
+        fd = open(path.c_str(), kReadFlags | O_CREAT | O_EXCL | O_NOFOLLOW, 0666);
+    if (fd >= 0) fd = KeepIfRegular(fd, &result.special);
+    if (fd < 0) {
+        result.problem =
+            result.special != nullptr ? ReadProblem::NotAFile : ReadProblem::CannotOpen;
+        return result;
+    }
+    struct stat st {};
+    bool tooLarge = fstat(fd, &st) == 0 && static_cast<std::uint64_t>(st.st_size) > rules.limit;
+    bool ok = false;
+    if (!tooLarge) {
+        content.reserve(static_cast<size_t>(st.st_size));
+        ok = ReadUpTo(fd, rules.limit, content, tooLarge);
+    }
     close(fd);
-    if (!ok) content.clear();
-    return ok;
+    if (!ok) {
+        content.clear();
+        result.problem = tooLarge ? ReadProblem::TooLarge : ReadProblem::CannotOpen;
+    }
+    return result;
+}
+
+bool ReadOrCreateFile(const std::string& path, std::string& content) {
+    return ReadWholeFile(path, content).problem == ReadProblem::None;
 }
 
 namespace {
@@ -239,8 +313,12 @@ private:
 bool ReadOrCreateFileLines(const std::string& path,
                            const std::function<void(std::string_view line)>& onLine,
                            LineReadReport* report) {
-    const int fd = OpenOrCreateForReading(path);
-    if (fd < 0) return false;
+    const char* special = nullptr;
+    const int fd = OpenOrCreateForReading(path, &special);
+    if (fd < 0) {
+        if (report != nullptr) report->special = special;
+        return false;
+    }
     if (report != nullptr) {
         struct stat st {};
         if (fstat(fd, &st) == 0) report->identity = FileIdentity::Of(st);

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -103,7 +104,8 @@ public:
 
     // Report.
     void GenerateReport();
-    CString ReadTextFile(const CString& strFileName);
+    // None when the template was refused, as a box has said.
+    std::optional<CString> ReadTextFile(const CString& strFileName);
     int WriteTextFile(const CString& strFileName, const CString& strText);
 
     // Find: the table shows the entries that hold the find box's text.
