@@ -1,7 +1,9 @@
 // Times the core on a large generated list, with no dialog: the data file's
 // load and save, the header-click sort, the report, the find and the
 // journal's share of each change, and prints
-// the figures beside reference programs and the targets.
+// the figures beside reference programs and the targets; and the load of
+// files of NUL bytes of growing size, whose time must grow with the size
+// alone.
 //
 //   halvenor_bench [--rows N] [--runs N] [--dir FOLDER]
 //
@@ -360,6 +362,24 @@ JournalTimes TimeJournal(const std::vector<Entry>& rows, std::size_t fileSize, i
     return times;
 }
 
+// A file of NUL bytes is one line that never ends: each size is read
+// once, and the time per megabyte must stay as it was at the smallest.
+constexpr std::array<int, 3> kNulMegabytes{16, 64, 256};
+
+std::array<double, kNulMegabytes.size()> TimeNulLoads() {
+    std::array<double, kNulMegabytes.size()> nulLoad{};
+    for (std::size_t i = 0; i < kNulMegabytes.size(); ++i) {
+        { std::ofstream("nul.dat", std::ios::trunc); }
+        fs::resize_file("nul.dat", static_cast<std::uintmax_t>(kNulMegabytes[i]) << 20);
+        LoadedList list;
+        const auto start = Clock::now();
+        ReadDataFile("nul.dat", [&list](Entry entry) { list.entries.Insert(0, std::move(entry)); });
+        nulLoad[i] = SecondsSince(start);
+        fs::remove("nul.dat");
+    }
+    return nulLoad;
+}
+
 void PrintSortFigures(const CoreTimes& core, const std::array<std::vector<double>, 2>& gnuSort) {
     for (std::size_t s = 0; s < kSortColumns.size(); ++s) {
         const std::string column = s == 0 ? "Item" : "Supplier";
@@ -374,11 +394,15 @@ void PrintSortFigures(const CoreTimes& core, const std::array<std::vector<double
     }
 }
 
-void PrintFileFigures(const CoreTimes& core, const FileTimes& files) {
+void PrintFileFigures(const CoreTimes& core, const FileTimes& files,
+                      const std::array<double, kNulMegabytes.size()>& nulLoad) {
     const double catTime = Median(files.cat);
     Print({"load hv.dat into the entries", Median(core.load), "10x cat", 10 * catTime});
     Print(
         {"  the same, 8 Items and 4 Statuses", Median(core.loadFewNames), "10x cat", 10 * catTime});
+    for (std::size_t i = 0; i < kNulMegabytes.size(); ++i)
+        Print({"load " + std::to_string(kNulMegabytes[i]) + " MB of NUL bytes", nulLoad[i],
+               "2x the 16 MB time per MB", 2 * nulLoad[0] * kNulMegabytes[i] / kNulMegabytes[0]});
     Print({"save hv.dat (write, keep check, replace)", Median(core.save), "10x cat", 10 * catTime});
     Print({"  of which SafeFileWriter (write + 2 fsync)", Median(files.replace), "", -1});
     Print({"  of which the same without fsync", Median(files.replaceNoFlush), "", -1});
@@ -426,10 +450,11 @@ void RunBenchmark(const Options& options, const fs::path& folder) {
     const FileTimes files = TimeFileWork(bytes, options.runs);
     const auto gnuSort = TimeGnuSort(options.runs);
     const JournalTimes journal = TimeJournal(rows, bytes.size(), options.runs);
+    const auto nulLoad = TimeNulLoads();
 
     std::printf("%-44s %10s\n", "", "time");
     PrintSortFigures(core, gnuSort);
-    PrintFileFigures(core, files);
+    PrintFileFigures(core, files, nulLoad);
     PrintCommandFigures(core, journal);
 }
 

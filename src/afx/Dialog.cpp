@@ -1,6 +1,9 @@
 #include "afx/Dialog.h"
 
 #include <algorithm>
+#include <exception>
+#include <new>
+#include <stdexcept>
 
 #include "afx/ComboBox.h"
 #include "afx/DataExchange.h"
@@ -100,11 +103,45 @@ BOOL CDialog::UpdateData(BOOL bSaveAndValidate) {
     return dx.HasFailed() ? FALSE : TRUE;
 }
 
+namespace {
+
+constexpr char kNoMemory[] = "there was not enough memory for it";
+constexpr char kUnexpected[] = "an unexpected error occurred";
+
+}  // namespace
+
+// A message's handler that ends in an exception ends there, not the
+// program: the window, and all it holds, stays, and the user is told.
 LRESULT CDialog::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     if (!IsWindow()) return 0;
-    LRESULT result = 0;
-    if (OnWndMsg(message, wParam, lParam, &result)) return result;
-    return DefWindowProc(message, wParam, lParam);
+    try {
+        LRESULT result = 0;
+        if (OnWndMsg(message, wParam, lParam, &result)) return result;
+        return DefWindowProc(message, wParam, lParam);
+    } catch (const std::bad_alloc&) {
+        TellMessageFailed(kNoMemory, nullptr);
+    } catch (const std::length_error&) {
+        TellMessageFailed(kNoMemory, nullptr);
+    } catch (const std::exception& e) {
+        TellMessageFailed(kUnexpected, e.what());
+    } catch (...) {
+        TellMessageFailed(kUnexpected, nullptr);
+    }
+    return 0;
+}
+
+// Not even telling of it may end the program, short of memory as it may be.
+void CDialog::TellMessageFailed(const char* why, const char* detail) noexcept {
+    try {
+        OnMessageFailed(detail == nullptr ? CString(why) : CString(why) + " (" + detail + ")");
+    } catch (...) {  // NOLINT(bugprone-empty-catch): nothing is left to tell the user with
+    }
+}
+
+void CDialog::OnMessageFailed(const CString& why) {
+    MessageBox(
+        AfxGetAppName() + " could not finish that command: " + why + ". The window stays open.",
+        AfxGetAppName(), MB_OK | MB_ICONEXCLAMATION);
 }
 
 LRESULT CDialog::SendCommand(int id, UINT code) {

@@ -78,12 +78,17 @@ protected:
     virtual void OnCancel();
     // The dialog's message map; false when it has no entry for the message.
     virtual bool OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
+    // A handler of a message ended in an exception, for the reason given
+    // ("there was not enough memory for it"): the dialog goes on. By
+    // default a box says so.
+    virtual void OnMessageFailed(const CString& why);
     // Default processing of the messages that dialogs handle themselves.
     void OnSysCommand(UINT nID, LPARAM lParam);
     void OnDestroy() {}
 
 private:
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam);
+    void TellMessageFailed(const char* why, const char* detail) noexcept;
 
     int m_nIDTemplate;
     const DialogTemplate* m_template;

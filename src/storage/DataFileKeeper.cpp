@@ -16,6 +16,12 @@ DataFileKeeper::LoadKept DataFileKeeper::CheckLoad(const DataFileRead& read, con
         read.report.identity.exists ? read.report.identity : FileIdentity::OfPath(kDataFileName);
     m_loadedDigest = read.report.digest;
     m_keepOnDisk = false;
+    // Nothing of it was read, and neither a copy nor a save may read or
+    // replace it.
+    if (read.report.special != nullptr) {
+        m_keepOnDisk = true;
+        return LoadKept::NotAFile;
+    }
     struct stat st {};
     // Lines the load passed over would be gone at the save like an unread
     // part of the file.

@@ -30,8 +30,9 @@ public:
     }
     // After a load: a file not taken in whole, or one with lines the load
     // passed over, is kept beside itself, or, if it cannot be, left for
-    // good. What happened:
-    enum class LoadKept { Whole, KeptBeside, LeftUnchanged };
+    // good; a named pipe, a device or a socket in hv.dat's place is left
+    // for good as it is. What happened:
+    enum class LoadKept { Whole, KeptBeside, LeftUnchanged, NotAFile };
     LoadKept CheckLoad(const DataFileRead& read, const StampNow& stamp, std::string* keptAs);
 
     // The file now on disk is the one loaded: the next save replaces it

@@ -103,9 +103,15 @@ std::uint64_t ContentDigest::Value() const {
 }
 
 std::optional<std::uint64_t> DigestOfFile(const std::string& path) {
-    // Not blocking on a pipe put in the file's place.
+    // Not blocking on a pipe put in the file's place, nor reading a device
+    // that never ends.
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return std::nullopt;
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        return std::nullopt;
+    }
     ContentDigest digest;
     std::vector<char> buffer(1 << 18);
     bool ok = true;

@@ -110,20 +110,46 @@ bool ResolveOwnLinks(const std::string& path, std::string& target) {
     return false;
 }
 
+const char* SpecialFileKind(mode_t mode) {
+    if (S_ISFIFO(mode)) return "a named pipe";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+    if (S_ISSOCK(mode)) return "a socket";
+    return nullptr;
+}
+
 namespace {
 
-// The open file, created empty when missing; -1 when that fails or the
-// name is a folder.
-int OpenOrCreateForReading(const std::string& path) {
-    int fd = open(path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0) fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return -1;
+constexpr int kReadFlags = O_RDONLY | O_NONBLOCK | O_CLOEXEC;
+
+// A file opened with O_NONBLOCK, once known to be regular, reads as any
+// other: the flag only kept the open from waiting on a pipe.
+int KeepIfRegular(int fd, const char** special) {
     struct stat st {};
-    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        *special = SpecialFileKind(st.st_mode);
         close(fd);
         return -1;
     }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     return fd;
+}
+
+// What stands at the name, when it is something other than a regular file
+// or a folder: it is looked at before it is opened, since opening a device
+// may itself do something.
+const char* SpecialAt(const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 ? SpecialFileKind(st.st_mode) : nullptr;
+}
+
+// The open regular file, created empty when missing; -1 when that fails,
+// the name is a folder, or (*special set) something else stands there.
+int OpenOrCreateForReading(const std::string& path, const char** special) {
+    if ((*special = SpecialAt(path)) != nullptr) return -1;
+    int fd = open(path.c_str(), kReadFlags | O_CREAT, 0666);
+    if (fd < 0) fd = open(path.c_str(), kReadFlags);
+    if (fd < 0) return -1;
+    return KeepIfRegular(fd, special);
 }
 
 // Reads pieces of the file into buffer until the end; false on an error.
@@ -139,16 +165,64 @@ bool ReadPieces(int fd, OnPiece&& onPiece) {
     }
 }
 
+// Reads the rest of the file into content, up to limit bytes in all;
+// false on an error, or (tooLarge set) when the file holds more.
+bool ReadUpTo(int fd, std::uint64_t limit, std::string& content, bool& tooLarge) {
+    const bool ok = ReadPieces(fd, [&](std::string_view piece) {
+        if (tooLarge || piece.size() > limit - content.size())
+            tooLarge = true;
+        else
+            content.append(piece);
+    });
+    return ok && !tooLarge;
+}
+
 }  // namespace
 
-bool ReadOrCreateFile(const std::string& path, std::string& content) {
+WholeFileRead ReadWholeFile(const std::string& path, std::string& content,
+                            const WholeFileRules& rules) {
     content.clear();
-    const int fd = OpenOrCreateForReading(path);
-    if (fd < 0) return false;
-    const bool ok = ReadPieces(fd, [&content](std::string_view piece) { content.append(piece); });
+    WholeFileRead result;
+    std::string target = path;
+    if (rules.ownLinksOnly && !ResolveOwnLinks(path, target)) {
+        result.problem = ReadProblem::OthersLink;
+        return result;
+    }
+    if ((result.special = SpecialAt(target)) != nullptr) {
+        result.problem = ReadProblem::NotAFile;
+        return result;
+    }
+    // The links were followed above: one put in the name's place since
+    // then is not.
+    int fd = open(target.c_str(), kReadFlags | (rules.ownLinksOnly ? O_NOFOLLOW : 0));
+    // A missing file is made under its own name only: O_EXCL refuses any
+    // name that exists, a link that leads nowhere too, so nothing is ever
+    // made at a link's end.
+    if (fd < 0 && errno == ENOENT && rules.createMissing && target == path)
+        fd = open(path.c_str(), kReadFlags | O_CREAT | O_EXCL | O_NOFOLLOW, 0666);
+    if (fd >= 0) fd = KeepIfRegular(fd, &result.special);
+    if (fd < 0) {
+        result.problem =
+            result.special != nullptr ? ReadProblem::NotAFile : ReadProblem::CannotOpen;
+        return result;
+    }
+    struct stat st {};
+    bool tooLarge = fstat(fd, &st) == 0 && static_cast<std::uint64_t>(st.st_size) > rules.limit;
+    bool ok = false;
+    if (!tooLarge) {
+        content.reserve(static_cast<size_t>(st.st_size));
+        ok = ReadUpTo(fd, rules.limit, content, tooLarge);
+    }
     close(fd);
-    if (!ok) content.clear();
-    return ok;
+    if (!ok) {
+        content.clear();
+        result.problem = tooLarge ? ReadProblem::TooLarge : ReadProblem::CannotOpen;
+    }
+    return result;
+}
+
+bool ReadOrCreateFile(const std::string& path, std::string& content) {
+    return ReadWholeFile(path, content).problem == ReadProblem::None;
 }
 
 namespace {
@@ -179,26 +253,39 @@ public:
     }
 
 private:
-    void CheckNul(std::string_view line) {
-        const size_t nul = line.find('\0');
-        if (nul != std::string_view::npos && nul < line.find('=')) m_nulOutsideValue = true;
+    // Notes a NUL byte that stands in a line before the line's first "=".
+    // Each byte is looked at once: a line that goes on in the next piece is
+    // remembered by whether its "=" has come yet, never read again, so a
+    // file of one endless line costs no more than one of many.
+    void CheckNuls(std::string_view piece) {
+        // Text has no NUL bytes: a piece without any only says whether its
+        // last line has had its "=".
+        if (piece.empty() || std::memchr(piece.data(), 0, piece.size()) == nullptr) {
+            const size_t lastBreak = piece.rfind('\n');
+            if (lastBreak != std::string_view::npos) {
+                m_lineHasEquals = false;
+                piece.remove_prefix(lastBreak + 1);
+            }
+            if (!m_lineHasEquals) m_lineHasEquals = piece.find('=') != std::string_view::npos;
+            return;
+        }
+        for (;;) {
+            const size_t end = piece.find('\n');
+            if (!m_lineHasEquals) {
+                const std::string_view line = piece.substr(0, end);
+                const size_t equals = line.find('=');
+                if (line.substr(0, equals).find('\0') != std::string_view::npos)
+                    m_nulOutsideValue = true;
+                m_lineHasEquals = equals != std::string_view::npos;
+            }
+            if (end == std::string_view::npos) return;
+            m_lineHasEquals = false;
+            piece.remove_prefix(end + 1);
+        }
     }
 
     void Split(std::string_view piece) {
-        // Text has no NUL bytes: a piece without any is not looked at again.
-        if (!piece.empty() && std::memchr(piece.data(), 0, piece.size()) != nullptr) {
-            size_t start = 0;
-            if (!m_partial.empty()) {
-                const size_t end = piece.find('\n');
-                CheckNul(m_partial + std::string(piece.substr(0, end)));
-                start = end == std::string_view::npos ? piece.size() : end + 1;
-            }
-            while (start < piece.size()) {
-                const size_t end = std::min(piece.find('\n', start), piece.size());
-                CheckNul(piece.substr(start, end - start));
-                start = end + 1;
-            }
-        }
+        CheckNuls(piece);
         for (size_t end = piece.find('\n'); end != std::string_view::npos; end = piece.find('\n')) {
             if (m_partial.empty()) {
                 m_onLine(piece.substr(0, end));
@@ -217,6 +304,7 @@ private:
     ContentDigest m_digest;
     std::string m_partial;  // a line that goes on in the next piece
     std::uint64_t m_bytes = 0;
+    bool m_lineHasEquals = false;  // the line that goes on has had its "=" already
     bool m_nulOutsideValue = false;
 };
 
@@ -225,8 +313,12 @@ private:
 bool ReadOrCreateFileLines(const std::string& path,
                            const std::function<void(std::string_view line)>& onLine,
                            LineReadReport* report) {
-    const int fd = OpenOrCreateForReading(path);
-    if (fd < 0) return false;
+    const char* special = nullptr;
+    const int fd = OpenOrCreateForReading(path, &special);
+    if (fd < 0) {
+        if (report != nullptr) report->special = special;
+        return false;
+    }
     if (report != nullptr) {
         struct stat st {};
         if (fstat(fd, &st) == 0) report->identity = FileIdentity::Of(st);

@@ -3,6 +3,8 @@
 // flushed to the disk, and then takes the old file's place in one step.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -11,8 +13,40 @@
 
 #include "storage/FileKeeping.h"
 
+// What stands at a name instead of a regular file, for a message: "a
+// named pipe", "a device" or "a socket"; nullptr for a regular file or a
+// folder (a folder is refused as a file that cannot be opened, as it always
+// was). Nothing else is read or replaced: a pipe can block its reader for
+// good, and a device such as /dev/zero never ends.
+const char* SpecialFileKind(mode_t mode);
+
+// Why ReadWholeFile read nothing.
+enum class ReadProblem {
+    None,
+    CannotOpen,  // missing and not to be created, no permission, a folder, a read error
+    NotAFile,    // a named pipe, a device or a socket (see SpecialFileKind)
+    TooLarge,    // more bytes than the caller's limit
+    OthersLink,  // a symbolic link of another user, not followed (see ResolveOwnLinks)
+};
+
+struct WholeFileRules {
+    std::uint64_t limit = UINT64_MAX;  // a larger file is refused
+    bool createMissing = true;         // made empty when missing, never at the end of a link
+    bool ownLinksOnly = false;         // refuses a link of another user
+};
+
+struct WholeFileRead {
+    ReadProblem problem = ReadProblem::None;
+    const char* special = nullptr;  // NotAFile: what stands there (see SpecialFileKind)
+};
+
+// Reads the whole of a regular file, opened so that neither the open nor a
+// read can block; content is empty unless the problem is None.
+WholeFileRead ReadWholeFile(const std::string& path, std::string& content,
+                            const WholeFileRules& rules = {});
+
 // Reads the whole file, creating it empty when it does not exist.
-// False when it can be neither read nor created.
+// False when it can be neither read nor created, or is no regular file.
 bool ReadOrCreateFile(const std::string& path, std::string& content);
 
 // What reading a file as lines found besides the lines.
@@ -26,13 +60,18 @@ struct LineReadReport {
     // The digest of the bytes as stored (see ContentDigest), once all were
     // read.
     std::optional<std::uint64_t> digest;
+    // What stands at the name instead of a regular file (see
+    // SpecialFileKind): nothing was read.
+    const char* special = nullptr;
 };
 
 // Hands each line of the file to onLine, without its line feed, reading
 // the file piece by piece; a last line without a line feed counts too.
 // A UTF-8 byte-order mark is dropped and UTF-16 read as text (see
 // TextStreamDecoder). Creates the file empty when it does not exist. False
-// when it can be neither read nor created, or reading fails part-way.
+// when it can be neither read nor created, is no regular file, or reading
+// fails part-way. The time it takes grows with the file's size alone,
+// whatever its lines' lengths.
 bool ReadOrCreateFileLines(const std::string& path,
                            const std::function<void(std::string_view line)>& onLine,
                            LineReadReport* report = nullptr);

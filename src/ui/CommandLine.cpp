@@ -76,6 +76,10 @@ bool ReadList(EntryList& list, std::FILE* err) {
     if (stat(kDataFileName, &st) != 0 && errno == ENOENT) return true;
     const DataFileRead read =
         ReadDataFile(kDataFileName, [&list](Entry entry) { list.Insert(0, std::move(entry)); });
+    if (read.report.special != nullptr) {
+        Error(err, std::string("hv.dat is ") + read.report.special + ", not a regular file");
+        return false;
+    }
     if (!read.TookAllIn()) {
         Error(err, "could not read all of hv.dat");
         return false;
@@ -113,13 +117,18 @@ int WriteReport(std::FILE* err) {
     if (!read) return kExitFailed;
     std::string page;
     std::string row;
-    for (const auto& [name, text] : {std::pair{kPageTemplateFile, &page}, {kRowTemplateFile, &row}})
-        if (!ReadOrCreateFile(name, *text)) {
-            Error(err, std::string("could not read ") + name);
+    for (const auto& [name, text] :
+         {std::pair{kPageTemplateFile, &page}, {kRowTemplateFile, &row}}) {
+        TemplateRead found = ReadTemplateFile(name);
+        if (found.problem != ReadProblem::None) {
+            const std::string refused = TemplateRefusal(found);
+            Error(err, std::string("could not read ") + name +
+                           (refused.empty() ? "" : ": it is " + refused));
             return kExitFailed;
         }
-    const std::optional<std::string> html =
-        BuildReportPage(list, total, FromCrLf(page), FromCrLf(row));
+        *text = std::move(found.text);
+    }
+    const std::optional<std::string> html = BuildReportPage(list, total, page, row);
     if (!html) {
         Error(err, "could not build report.htm: it would take more than 1 GB");
         return kExitFailed;
@@ -190,6 +199,10 @@ int ImportCsv(const std::string& file, const std::string& shown, std::FILE* out,
             break;
         case DataFileKeeper::LoadKept::LeftUnchanged:
             Error(err, what + " and could not keep a copy of it; nothing was imported");
+            return kExitFailed;
+        case DataFileKeeper::LoadKept::NotAFile:
+            Error(err, std::string("hv.dat is ") + read.report.special +
+                           ", not a regular file; nothing was imported");
             return kExitFailed;
     }
     CountDuplicates(list, csv.import);

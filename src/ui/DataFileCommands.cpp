@@ -138,6 +138,12 @@ void CMainDlg::LoadDataFile() {
                 what + (readAll ? " and could not keep a copy of it" : ", nor keep a copy of it") +
                 ". It will be left unchanged.");
             break;
+        case DataFileKeeper::LoadKept::NotAFile:
+            m_pendingNotices.push_back(
+                std::string("hv.dat is ") + read.report.special +
+                ", not a regular file. Halvenor did not read it and will not save over it; it "
+                "was left as it is.");
+            break;
     }
     TakeOverJournal(lines);
     FinishLoad(m_entries.Count(), std::move(lines));

@@ -66,6 +66,14 @@ bool CMainDlg::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pRe
     return DispatchMessageMap<CMainDlg>(*this, MessageMap(), message, wParam, lParam, pResult);
 }
 
+// The entries stay in the window, and in the journal as they changed, up
+// to where the command stopped; the close saves them as always.
+void CMainDlg::OnMessageFailed(const CString& why) {
+    MessageBox("Halvenor could not finish that command: " + why +
+                   ". The list stays open and will be saved when the window closes.",
+               "Halvenor", MB_OK | MB_ICONEXCLAMATION);
+}
+
 BOOL CMainDlg::OnInitDialog() {
     CDialog::OnInitDialog();
 

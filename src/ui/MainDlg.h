@@ -6,6 +6,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -104,7 +105,8 @@ public:
 
     // Report.
     void GenerateReport();
-    CString ReadTextFile(const CString& strFileName);
+    // None when the template was refused, as a box has said.
+    std::optional<CString> ReadTextFile(const CString& strFileName);
     int WriteTextFile(const CString& strFileName, const CString& strText);
 
     // Find: the table shows the entries that hold the find box's text.
@@ -121,6 +123,7 @@ public:
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
+    void OnMessageFailed(const CString& why) override;
     bool OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 
     void OnSysCommand(UINT nID, LPARAM lParam);

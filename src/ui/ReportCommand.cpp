@@ -2,10 +2,12 @@
 // templates "ReportOutside.htm" (the page) and "ReportInside.htm" (a row),
 // written to "report.htm" and offered for viewing. The report holds every
 // entry, whatever a find shows.
+#include <optional>
+#include <utility>
+
 #include "afx/WinApp.h"
 #include "report/ReportPage.h"
 #include "report/TemplateText.h"
-#include "storage/SafeFile.h"
 #include "ui/MainDlg.h"
 #include "ui/ReportFiles.h"
 
@@ -17,9 +19,11 @@ void CMainDlg::OnButtonList() {
 
 void CMainDlg::GenerateReport() {
     UpdateItemCount();
-    const CString page = ReadTextFile(kPageTemplateFile);
-    const CString row = ReadTextFile(kRowTemplateFile);
-    std::optional<std::string> html = BuildReportPage(m_entries, m_costTotal, page, row);
+    const std::optional<CString> page = ReadTextFile(kPageTemplateFile);
+    if (!page) return;
+    const std::optional<CString> row = ReadTextFile(kRowTemplateFile);
+    if (!row) return;
+    std::optional<std::string> html = BuildReportPage(m_entries, m_costTotal, *page, *row);
     if (!html) {
         MessageBox("Halvenor could not build report.htm: it would take more than 1 GB.",
                    "Error Saving File.", MB_OK | MB_ICONEXCLAMATION);
@@ -37,10 +41,18 @@ void CMainDlg::GenerateReport() {
     }
 }
 
-CString CMainDlg::ReadTextFile(const CString& strFileName) {
-    std::string content;
-    if (!ReadOrCreateFile(strFileName, content)) MessageBox("Error loading file", "Error", MB_OK);
-    return FromCrLf(content);
+// A template that cannot be opened or created counts as empty; one that
+// is no regular file, too large or another user's link is refused, and
+// then no report is written.
+std::optional<CString> CMainDlg::ReadTextFile(const CString& strFileName) {
+    TemplateRead read = ReadTemplateFile(strFileName.c_str());
+    if (read.problem == ReadProblem::CannotOpen) MessageBox("Error loading file", "Error", MB_OK);
+    const std::string refused = TemplateRefusal(read);
+    if (refused.empty()) return std::move(read.text);
+    MessageBox(strFileName + " is " + refused + ". It was not read, and " + kReportFile +
+                   " was left as it was.",
+               "Halvenor", MB_OK | MB_ICONEXCLAMATION);
+    return std::nullopt;
 }
 
 // The report is written whole or not at all: a failure leaves the old file.

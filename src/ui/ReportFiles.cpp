@@ -1,6 +1,25 @@
 #include "ui/ReportFiles.h"
 
-#include "storage/SafeFile.h"
+TemplateRead ReadTemplateFile(const char* name) {
+    TemplateRead read;
+    std::string bytes;
+    static_cast<WholeFileRead&>(read) = ReadWholeFile(
+        name, bytes, {.limit = kTemplateLimit, .createMissing = true, .ownLinksOnly = true});
+    read.text = FromCrLf(bytes);
+    return read;
+}
+
+std::string TemplateRefusal(const WholeFileRead& read) {
+    switch (read.problem) {
+        case ReadProblem::NotAFile: return std::string(read.special) + ", not a regular file";
+        case ReadProblem::TooLarge:
+            return "larger than " + std::to_string(kTemplateLimit >> 20) + " MB";
+        case ReadProblem::OthersLink: return "another user's link, which Halvenor does not follow";
+        case ReadProblem::None:
+        case ReadProblem::CannotOpen: break;
+    }
+    return {};
+}
 
 bool WriteReportFile(const std::string& path, std::string_view page) {
     SafeFileWriter file(path);

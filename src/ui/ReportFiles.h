@@ -3,12 +3,35 @@
 // writes.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "storage/SafeFile.h"
 
 inline constexpr char kPageTemplateFile[] = "ReportOutside.htm";
 inline constexpr char kRowTemplateFile[] = "ReportInside.htm";
 inline constexpr char kReportFile[] = "report.htm";
+
+// A template larger than this is refused: no page is made from one, and
+// reading it could take all the memory there is.
+inline constexpr std::uint64_t kTemplateLimit = std::uint64_t{64} << 20;
+
+struct TemplateRead : WholeFileRead {
+    std::string text;  // CR LF made LF
+};
+
+// A template as the report reads it: a regular file of at most
+// kTemplateLimit bytes, opened so that it cannot block, through symbolic
+// links of this user or the superuser only (as hv.dat is replaced), and
+// created empty when it is missing, though never at the end of a link.
+TemplateRead ReadTemplateFile(const char* name);
+
+// Why a template was refused, to follow "it is": "a named pipe, not a
+// regular file", "larger than 64 MB", "another user's link, which Halvenor
+// does not follow". Empty when it was read, or could not be opened or
+// created (which the report takes as an empty template).
+std::string TemplateRefusal(const WholeFileRead& read);
 
 // Writes the page with each line feed made CR LF, whole or not at all: a
 // failure leaves the old file. True when the file holds the page.

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "FileFixtures.h"
+#include "HangGuard.h"
 #include "MainDlgHarness.h"
 #include "storage/CsvExport.h"
 #include "storage/DataFile.h"
@@ -195,6 +196,33 @@ TEST(CommandLineTest, ReportWritesReportHtmFromTheFolderTemplates) {
         << page;
     EXPECT_NE(page.find("</table> 1 180.00"), std::string::npos) << page;
     EXPECT_EQ(page.find("Would you"), std::string::npos);
+}
+
+// What List refuses, the command line refuses too, and says why; hv.dat
+// in a named pipe's or a device's place is not read either.
+TEST(CommandLineTest, SpecialFilesAreNeitherReadNorReplaced) {
+    ScopedWorkDir dir;
+    const HangGuard guard(20);
+    WriteBytes("ReportOutside.htm", "#DATA#");
+    ASSERT_EQ(mkfifo("ReportInside.htm", 0600), 0);
+    const TaskRun report = RunTask({"--report"});
+    EXPECT_EQ(report.status, 1);
+    EXPECT_EQ(report.err,
+              "halvenor: could not read ReportInside.htm: it is a named pipe, not a regular "
+              "file\n");
+    EXPECT_FALSE(std::filesystem::exists("report.htm"));
+    std::filesystem::create_symlink("/dev/zero", "hv.dat");
+    WriteBytes("in.csv", "Item\nCake\n");
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"--report"},
+                                                 {"--export-csv", "out.csv"},
+                                                 {"--import-csv", "in.csv"}}) {
+        const TaskRun run = RunTask(args);
+        EXPECT_EQ(run.status, 1) << args[0];
+        EXPECT_NE(run.err.find("hv.dat is a device, not a regular file"), std::string::npos)
+            << run.err;
+    }
+    EXPECT_FALSE(std::filesystem::exists("out.csv"));
+    EXPECT_EQ(std::filesystem::read_symlink("hv.dat"), "/dev/zero");
 }
 
 TEST(CommandLineTest, ImportAddsTheRowsOnTopOfHvDatAndPrintsTheSummary) {

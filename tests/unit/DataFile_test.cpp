@@ -205,6 +205,41 @@ TEST_F(DataFileTest, TenMegabyteLineLoadsWhole) {
     EXPECT_EQ(Rows()[0][7], longValue);
 }
 
+// NUL bytes in lines that run over many of the pieces the file is read in:
+// a NUL before a line's first "=" is no text wherever the two fall.
+struct NulLineCase {
+    const char* name;
+    std::string bytes;
+    int entries;
+    bool nulOutsideValue;
+};
+
+void PrintTo(const NulLineCase& c, std::ostream* os) { *os << c.name; }
+
+class NulLineTest : public DataFileTest, public ::testing::WithParamInterface<NulLineCase> {};
+
+TEST_P(NulLineTest, NulBeforeTheEqualsSignIsNoText) {
+    WriteBytes("hv.dat", GetParam().bytes);
+    const DataFileRead read = ReadDataFile("hv.dat", [](const Entry&) {});
+    EXPECT_EQ(read.entries, GetParam().entries);
+    EXPECT_EQ(read.report.nulOutsideValue, GetParam().nulOutsideValue);
+    EXPECT_EQ(read.report.bytes, GetParam().bytes.size());
+    EXPECT_EQ(read.TookAllIn(), !GetParam().nulOutsideValue);
+}
+
+const std::string kMegabyteOfNuls(std::size_t{1} << 20, '\0');
+const std::string kLongText(std::size_t{600} << 10, 'x');
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, NulLineTest,
+    ::testing::Values(NulLineCase{"OnlyNuls", kMegabyteOfNuls, 0, true},
+                      NulLineCase{"NulsInAValue", "ITEM=Cake" + kMegabyteOfNuls + "\r\n", 1, false},
+                      NulLineCase{"EqualsSignPiecesBeforeTheNul",
+                                  "ITEM=Cake\r\nNOTES=" + kLongText + '\0' + "\r\n", 1, false},
+                      NulLineCase{"NulPiecesBeforeTheEqualsSign",
+                                  "ITEM=Cake\r\nNOTES" + kLongText + '\0' + "=x\r\n", 1, true}),
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
 TEST_F(DataFileTest, Windows1252FileIsWrittenBackAsUtf8) {
     Load("ITEM=Cr\xE8me br\xFBl\xE9\n");
     const std::string bytes = SaveAndRead();
