@@ -16,6 +16,7 @@
 #include <functional>
 #include <vector>
 
+#include "HeadlessPlatform.h"
 #include "StorageTestSupport.h"
 #include "TwoEntryFile.h"
 #include "storage/DataFileKeeper.h"
@@ -238,6 +239,53 @@ TEST(RewriteInPlaceTest, FailureOnAFullDiskPutsTheFileBack) {
     EXPECT_EQ(ReadBytes("hv.dat"), old);
     EXPECT_EQ(ReadBytes("shared.dat"), old);
     EXPECT_EQ(Names(), (std::vector<std::string>{"hv.dat", "shared.dat"}));
+    std::filesystem::current_path(previous);
+}
+
+// The boxes of a window opened over hv.dat and closed again, each
+// answered OK.
+std::vector<CString> OpenAndCloseRecordingBoxes() {
+    halvenor_support::HeadlessPlatform platform([](const std::string&) {});
+    platform.boxes.AnswerUnexpected([](const CString&, const CString&, UINT) { return IDOK; });
+    halvenor_support::OpenAndShowMainDialog()->DestroyDialog();
+    std::vector<CString> texts;
+    for (const halvenor_support::MessageBoxCall& box : platform.boxes.Shown())
+        texts.push_back(box.text);
+    return texts;
+}
+
+// A list of a group its owner is not in, on a disk with room for it and
+// its new bytes but not for a copy of it: the save fails, hv.dat is as it
+// was, and the box says why.
+TEST(RewriteInPlaceTest, SaveWithoutRoomForTheCopySaysWhy) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs the superuser to become another user";
+    const ScopedWorkDir workDir;
+    const storage_test::ScopedSmallDisk disk(std::size_t{256} * 1024);
+    if (!disk.Mounted()) GTEST_SKIP() << "cannot mount a memory disk here: " << disk.Refusal();
+    const std::string list = halvenor_support::DataFileText(halvenor_support::GenerateRows(550, 3));
+    ASSERT_GT(list.size(), std::size_t{90} * 1024);
+    ASSERT_LT(list.size(), std::size_t{120} * 1024);
+    const auto previous = std::filesystem::current_path();
+    std::filesystem::current_path(disk.Path());
+    ASSERT_EQ(chown(".", kOwner, kOwnersGroup), 0);
+    WriteBytes("hv.dat", list);
+    ASSERT_EQ(chown("hv.dat", kOwner, 0), 0);
+    ASSERT_EQ(chmod("hv.dat", 0640), 0);
+    const int outcome = RunAs(kOwner, kOwnersGroup, {}, [] {
+        const std::vector<CString> boxes = OpenAndCloseRecordingBoxes();
+        return std::any_of(boxes.begin(), boxes.end(),
+                           [](const CString& text) {
+                               return text.find(
+                                          "A new hv.dat would have changed who may read or "
+                                          "change it, and no copy of it could be kept to "
+                                          "rewrite it in place instead.") != CString::npos;
+                           })
+                   ? 0
+                   : 1;
+    });
+    EXPECT_EQ(outcome, 0) << "no box said why";
+    EXPECT_EQ(ReadBytes("hv.dat"), list);
+    EXPECT_EQ(Names(), std::vector<std::string>{"hv.dat"});
     std::filesystem::current_path(previous);
 }
 
