@@ -120,7 +120,8 @@ CMainDlg::ListKept CMainDlg::SaveToRecoveryFile(bool showBoxes, const std::strin
     const bool kept = m_dataFile.KeepInRecovery(
         m_entries, [this] { return FileNameStampNow(); }, &path);
     const std::string because = why.empty() ? std::string() : " " + why;
-    if (!windowStays)
+    // The program ends without the list in hv.dat: its status says so.
+    if (kept || !windowStays)
         if (CWinApp* app = AfxGetApp()) app->SetExitCode(1);
     // Standard error too: when the program ends by a signal no box is shown.
     // A list kept nowhere else stays in the journal, for the next start.

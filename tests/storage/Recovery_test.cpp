@@ -12,6 +12,7 @@
 
 #include "StorageTestSupport.h"
 #include "TwoEntryFile.h"
+#include "afx/WinApp.h"
 
 namespace {
 
@@ -195,12 +196,13 @@ struct CloseCase {
 
 void PrintTo(const CloseCase& c, std::ostream* os) { *os << c.name; }
 
-class CloseWithNowhereToGoTest : public RecoveryTest,
-                                 public ::testing::WithParamInterface<CloseCase> {};
+class CloseAfterAFailedSaveTest : public RecoveryTest,
+                                  public ::testing::WithParamInterface<CloseCase> {};
 
 const CString kKeptNowhere = "Halvenor could not save hv.dat, nor keep the list anywhere else.";
 
-TEST_P(CloseWithNowhereToGoTest, WindowStaysOpenAndSaysSoUntilTheListIsKept) {
+TEST_P(CloseAfterAFailedSaveTest, WindowStaysOpenAndSaysSoUntilTheListIsKept) {
+    CWinApp app("halvenor");
     BlockDataFolder();
     MakeSaveFail();
     fake.boxes.Expect("Save to File", "Error Writing File", MB_OK, IDOK);
@@ -220,10 +222,11 @@ TEST_P(CloseWithNowhereToGoTest, WindowStaysOpenAndSaysSoUntilTheListIsKept) {
     fake.boxes.VerifyAllShown();
     EXPECT_TRUE(dlg->HasEnded());
     EXPECT_TRUE(HoldsBalloons(workDir.RecoveryFile()));
+    EXPECT_NE(app.GetExitCode(), 0) << "the program ends as if hv.dat were saved";
     Close();  // the list is kept: no second save, no box
 }
 
-TEST_P(CloseWithNowhereToGoTest, SecondCloseEndsOnceTheUserKnows) {
+TEST_P(CloseAfterAFailedSaveTest, SecondCloseEndsOnceTheUserKnows) {
     BlockDataFolder();
     MakeSaveFail();
     fake.boxes.AnswerUnexpected([](const CString&, const CString&, UINT) { return IDOK; });
@@ -238,8 +241,21 @@ TEST_P(CloseWithNowhereToGoTest, SecondCloseEndsOnceTheUserKnows) {
     EXPECT_EQ(fake.boxes.Shown().size(), boxesBefore + 2) << "the list was saved again";
 }
 
+// A close whose list went to the recovery file ends, with a status that
+// says hv.dat was not saved.
+TEST_P(CloseAfterAFailedSaveTest, CloseThatKeepsTheListElsewhereEndsWithAFailureStatus) {
+    CWinApp app("halvenor");
+    MakeSaveFail();
+    ExpectFailedSaveBoxes(fake.boxes, workDir.RecoveryFile());
+    GetParam().close(*dlg);
+    fake.boxes.VerifyAllShown();
+    EXPECT_TRUE(dlg->HasEnded());
+    EXPECT_TRUE(HoldsBalloons(workDir.RecoveryFile()));
+    EXPECT_NE(app.GetExitCode(), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(
-    Closes, CloseWithNowhereToGoTest,
+    Closes, CloseAfterAFailedSaveTest,
     ::testing::Values(CloseCase{"Escape", [](CMainDlg& d) { d.SendCommand(IDCANCEL); }},
                       CloseCase{"Quit", [](CMainDlg& d) { d.SendCommand(IDOK); }},
                       CloseCase{"CloseBox", [](CMainDlg& d) { d.SendSysCommand(SC_CLOSE); }}),
