@@ -104,7 +104,7 @@ std::string CMainDlg::WhySaveFailed(const DataFileKeeper::Saved& saved) {
             return "Rewriting hv.dat in place failed (" + error + "); it was put back as it was.";
         case SaveProblem::RewriteUnfinished:
             return "Rewriting hv.dat in place failed (" + error +
-                   "), and it may be incomplete. It was kept as it was before in " +
+                   "), and it may be incomplete. Its previous content is kept in " +
                    saved.keptCopy + ".";
         case SaveProblem::None:
         case SaveProblem::NotWritten: break;
@@ -210,7 +210,7 @@ void CMainDlg::LoadDataFile() {
     for (const std::string& copy : m_dataFile.SettleInterruptedRewrites())
         m_pendingNotices.push_back(
             "A save of hv.dat was interrupted, and hv.dat may be incomplete. "
-            "It was kept as it was before that save in " +
+            "Its content before that save is kept in " +
             copy + ".");
     TakeOverJournal(lines);
     FinishLoad(m_entries.Count(), std::move(lines));

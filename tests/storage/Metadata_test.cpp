@@ -299,8 +299,8 @@ TEST_F(InterruptedRewriteTest, CopyLeftBesideIsNamedAtTheNextStart) {
     const std::string copy = "hv.dat.2026-12-10T09-00-00.before-save.bak";
     WriteBytes(copy, kTwoEntryFile + "\r\nITEM=Balloons\r\n");
     fake.boxes.Expect(
-        "A save of hv.dat was interrupted, and hv.dat may be incomplete. It was kept as it was "
-        "before that save in hv.dat.2026-12-10T09-00-00.bak.",
+        "A save of hv.dat was interrupted, and hv.dat may be incomplete. Its content before that "
+        "save is kept in hv.dat.2026-12-10T09-00-00.bak.",
         "Halvenor", MB_OK | MB_ICONEXCLAMATION, IDOK);
     Open();
     fake.boxes.VerifyAllShown();
