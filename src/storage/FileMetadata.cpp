@@ -42,12 +42,14 @@ std::optional<std::vector<std::string>> AttributeNames(List&& list) {
     return std::nullopt;
 }
 
-std::optional<std::string> AttributeValue(const std::string& path, const std::string& name) {
+// The value of an extended attribute, read by get as getxattr reads it.
+template <class Get>
+std::optional<std::string> AttributeValue(Get&& get) {
     for (int attempt = 0; attempt < 4; ++attempt) {
-        const ssize_t size = getxattr(path.c_str(), name.c_str(), nullptr, 0);
+        const ssize_t size = get(nullptr, 0);
         if (size < 0) return std::nullopt;
         std::string value(static_cast<size_t>(size), '\0');
-        const ssize_t got = getxattr(path.c_str(), name.c_str(), value.data(), value.size());
+        const ssize_t got = get(value.data(), value.size());
         if (got >= 0) {
             value.resize(static_cast<size_t>(got));
             return value;
@@ -68,8 +70,18 @@ bool CarryAttributes(const std::string& from, int to) {
             fremovexattr(to, name.c_str()) != 0)
             return false;
     for (const std::string& name : *fromNames) {
-        const std::optional<std::string> value = AttributeValue(from, name);
-        if (!value || fsetxattr(to, name.c_str(), value->data(), value->size(), 0) != 0)
+        const std::optional<std::string> value =
+            AttributeValue([&from, &name](char* bytes, size_t size) {
+                return getxattr(from.c_str(), name.c_str(), bytes, size);
+            });
+        if (!value) return false;
+        // One the new file already has (a security label, an ACL from the
+        // folder's default) is not set again, which the user may not do.
+        const std::optional<std::string> has =
+            AttributeValue([to, &name](char* bytes, size_t size) {
+                return fgetxattr(to, name.c_str(), bytes, size);
+            });
+        if (has != value && fsetxattr(to, name.c_str(), value->data(), value->size(), 0) != 0)
             return false;
     }
     return true;
