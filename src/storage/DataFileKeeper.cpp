@@ -8,6 +8,33 @@
 #include "storage/ChangeJournal.h"
 #include "storage/SafeFile.h"
 
+namespace {
+
+std::string WorkingFolder() {
+    std::string folder;
+    if (char* cwd = getcwd(nullptr, 0)) {
+        folder = cwd;
+        free(cwd);  // NOLINT(cppcoreguidelines-no-malloc): getcwd's own allocation
+    }
+    return folder;
+}
+
+}  // namespace
+
+DataFileRead DataFileKeeper::Load(const std::function<void(Entry)>& onEntry) {
+    m_folder = WorkingFolder();
+    return ReadDataFile(kDataFileName, onEntry);
+}
+
+std::vector<std::string> DataFileKeeper::SettleInterruptedRewrites() {
+    std::vector<std::string> kept;
+    // A window that holds the lock may be saving now; its copy is its own.
+    if (!m_lockHeld) return kept;
+    for (const std::string& copy : CopiesBeforeRewrite(kDataFileName))
+        kept.push_back(SettleCopyBeforeRewrite(copy));
+    return kept;
+}
+
 DataFileKeeper::LoadKept DataFileKeeper::CheckLoad(const DataFileRead& read, const StampNow& stamp,
                                                    std::string* keptAs) {
     // A file that could not be opened still has an identity to compare
@@ -105,7 +132,7 @@ bool DataFileKeeper::IsAsLoaded(const FileIdentity& now) const {
 DataFileKeeper::Saved DataFileKeeper::Save(const EntryList& entries, const StampNow& stamp) {
     Saved result;
     if (m_keepOnDisk) return result;
-    SafeFileWriter file(kDataFileName);
+    SafeFileWriter file(kDataFileName, stamp);
     // The digest of what is written is the file's once it takes the place.
     struct DigestedWrites {
         SafeFileWriter& file;
@@ -125,6 +152,9 @@ DataFileKeeper::Saved DataFileKeeper::Save(const EntryList& entries, const Stamp
         mayReplace = !result.keptChanged.empty();
     }
     result.saved = mayReplace && file.Commit();
+    result.problem = file.Problem();
+    result.error = file.ErrorNumber();
+    result.keptCopy = file.KeptCopy();
     if (result.saved) {
         m_loaded = FileIdentity::OfPath(kDataFileName);
         m_loadedDigest = writes.digest.Value();
@@ -139,16 +169,31 @@ DataFileKeeper::Saved DataFileKeeper::Save(const EntryList& entries, const Stamp
     return result;
 }
 
+namespace {
+
+bool SaveToRecoveryFrom(const std::string& fromFolder, const EntryList& entries,
+                        const DataFileKeeper::StampNow& stamp, std::string* recoveryPath) {
+    std::string tried;
+    const std::string kept = KeepInRecoveryPlace(
+        [&entries, &stamp](const std::string& path) {
+            SafeFileWriter file(path, stamp);
+            WriteEntries(entries, file);
+            return file.Commit();
+        },
+        stamp(), fromFolder, &tried);
+    *recoveryPath = kept.empty() ? tried : kept;
+    return !kept.empty();
+}
+
+}  // namespace
+
+bool DataFileKeeper::KeepInRecovery(const EntryList& entries, const StampNow& stamp,
+                                    std::string* recoveryPath) const {
+    return SaveToRecoveryFrom(m_folder.empty() ? WorkingFolder() : m_folder, entries, stamp,
+                              recoveryPath);
+}
+
 bool DataFileKeeper::SaveToRecovery(const EntryList& entries, const StampNow& stamp,
                                     std::string* recoveryPath) {
-    std::string folder;
-    if (char* cwd = getcwd(nullptr, 0)) {
-        folder = cwd;
-        free(cwd);  // NOLINT(cppcoreguidelines-no-malloc): getcwd's own allocation
-    }
-    *recoveryPath = RecoveryFilePath(stamp(), folder);
-    if (recoveryPath->empty()) return false;
-    SafeFileWriter file(*recoveryPath);
-    WriteEntries(entries, file);
-    return file.Commit();
+    return SaveToRecoveryFrom(WorkingFolder(), entries, stamp, recoveryPath);
 }

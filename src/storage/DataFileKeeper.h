@@ -9,11 +9,13 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "entries/EntryList.h"
 #include "storage/ChangeJournal.h"
 #include "storage/DataFile.h"
 #include "storage/FileKeeping.h"
+#include "storage/SafeFile.h"
 
 class DataFileKeeper {
 public:
@@ -24,16 +26,20 @@ public:
     // the window that holds it keeps the folder's journal of changes.
     bool LockFolder() { return m_lockHeld = m_lock.Acquire("."); }
 
-    // Reads hv.dat, handing on each entry.
-    DataFileRead Load(const std::function<void(Entry)>& onEntry) {
-        return ReadDataFile(kDataFileName, onEntry);
-    }
+    // Reads hv.dat, handing on each entry. The folder it is read in is the
+    // one a recovery file is named after, even once it is gone.
+    DataFileRead Load(const std::function<void(Entry)>& onEntry);
     // After a load: a file not taken in whole, or one with lines the load
     // passed over, is kept beside itself, or, if it cannot be, left for
     // good; a named pipe, a device or a socket in hv.dat's place is left
     // for good as it is. What happened:
     enum class LoadKept { Whole, KeptBeside, LeftUnchanged, NotAFile };
     LoadKept CheckLoad(const DataFileRead& read, const StampNow& stamp, std::string* keptAs);
+
+    // Copies of hv.dat that saves rewriting it in place kept and did not
+    // remove, because they were interrupted: each is given the name of a
+    // file kept beside hv.dat, which is returned.
+    std::vector<std::string> SettleInterruptedRewrites();
 
     // The file now on disk is the one loaded: the next save replaces it
     // without keeping it aside, and the journal starts again over it.
@@ -72,14 +78,23 @@ public:
     // Replaces hv.dat with the entries, once they are written whole. A file
     // another program replaced or changed since the load, in its identity
     // or in its bytes, is kept beside it first (keptChanged names it).
+    // A save that failed says why (see SafeFileWriter).
     struct Saved {
         bool saved = false;
         std::string keptChanged;
+        SaveProblem problem = SaveProblem::None;
+        int error = 0;
+        std::string keptCopy;  // RewriteUnfinished: hv.dat as it was
     };
     Saved Save(const EntryList& entries, const StampNow& stamp);
-    // A list that could not be saved goes to the recovery folder: its path,
-    // or an empty one when it went nowhere (recoveryPath names the file it
-    // aimed at, empty when there was no folder).
+    // A list that could not be saved goes to the first recovery place that
+    // takes it (see KeepInRecoveryPlace), named after the folder it was
+    // loaded in: true when it went there, recoveryPath naming the file;
+    // otherwise recoveryPath names the last file tried, empty when no place
+    // had a folder.
+    bool KeepInRecovery(const EntryList& entries, const StampNow& stamp,
+                        std::string* recoveryPath) const;
+    // The same for a list of the working folder as it is now.
     static bool SaveToRecovery(const EntryList& entries, const StampNow& stamp,
                                std::string* recoveryPath);
 
@@ -102,6 +117,7 @@ private:
     FileIdentity m_loaded;
     std::optional<std::uint64_t> m_loadedDigest;
     bool m_keepOnDisk = false;
+    std::string m_folder;  // where the load read hv.dat
     FolderLock m_lock;
     bool m_lockHeld = false;
     ChangeJournal m_journal;

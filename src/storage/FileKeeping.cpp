@@ -1,5 +1,6 @@
 #include "storage/FileKeeping.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include <cstring>
 #include <vector>
 
+#include "storage/FileMetadata.h"
 #include "storage/SafeFile.h"
 
 FileIdentity FileIdentity::Of(const struct stat& st) {
@@ -138,8 +140,10 @@ std::string FileNameStamp(int year, int month, int day, int hour, int minute, in
 
 namespace {
 
-// A copy made with O_EXCL, flushed; false (errno set) when it fails, and
-// then no partial copy is left.
+// A copy made with O_EXCL and flushed, that opens the bytes to nobody the
+// file kept them from: it has the file's owner, group, mode and extended
+// attributes where they can be given, and is its maker's alone otherwise.
+// False (errno set) when it fails, and then no partial copy is left.
 bool CopyTo(const std::string& from, const std::string& to) {
     const int in = open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (in < 0) return false;
@@ -149,8 +153,7 @@ bool CopyTo(const std::string& from, const std::string& to) {
         errno = EINVAL;
         return false;
     }
-    const int out =
-        open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, st.st_mode & 0777);
+    const int out = open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (out < 0) {
         const int error = errno;
         close(in);
@@ -171,6 +174,7 @@ bool CopyTo(const std::string& from, const std::string& to) {
             break;
         }
     }
+    if (ok && !CarryMetadata(from, st, out)) fchmod(out, 0600);
     ok = ok && fsync(out) == 0;
     ok = close(out) == 0 && ok;
     close(in);
@@ -181,35 +185,92 @@ bool CopyTo(const std::string& from, const std::string& to) {
     return ok;
 }
 
-}  // namespace
+// path + "." + stamp + ending, with "-2", "-3"... before the ending for
+// the nth name.
+std::string KeptName(const std::string& path, const std::string& stamp, int n,
+                     std::string_view ending) {
+    std::string name = path;
+    name += '.';
+    name += stamp;
+    if (n > 1) {
+        name += '-';
+        name += std::to_string(n);
+    }
+    name += ending;
+    return name;
+}
 
-std::string KeepBeside(const std::string& path, const std::string& stamp) {
-    // A link the user may follow keeps its target; any other link is kept
-    // as the link it is.
+constexpr std::string_view kKeptEnding = ".bak";
+constexpr std::string_view kBeforeRewriteEnding = ".before-save.bak";
+
+// Keeps the file under the first free name path.<stamp>[-n]<ending>.
+// mayLink: a file the user may not read is kept as another name of it.
+std::string KeepUnder(const std::string& path, const std::string& stamp, std::string_view ending,
+                      bool mayLink) {
+    // A link the user may follow keeps its target's bytes; any other link
+    // is kept as the link it is, never read through.
     std::string target;
     const bool follow = ResolveOwnLinks(path, target);
     for (int n = 1; n < 1000; ++n) {
-        std::string name = path;
-        name += '.';
-        name += stamp;
-        if (n > 1) {
-            name += '-';
-            name += std::to_string(n);
-        }
-        name += ".bak";
-        if (linkat(AT_FDCWD, follow ? target.c_str() : path.c_str(), AT_FDCWD, name.c_str(),
-                   follow ? AT_SYMLINK_FOLLOW : 0) == 0) {
-            SyncFolderOf(name);
-            return name;
-        }
-        if (errno == EEXIST) continue;
-        if (CopyTo(follow ? target : path, name)) {
+        std::string name = KeptName(path, stamp, n, ending);
+        // A copy rather than another name for the same file, which a later
+        // rewrite in place, or a journal that goes on, would change too.
+        bool kept = follow ? CopyTo(target, name)
+                           : linkat(AT_FDCWD, path.c_str(), AT_FDCWD, name.c_str(), 0) == 0;
+        if (!kept && follow && mayLink && errno == EACCES)
+            kept = linkat(AT_FDCWD, target.c_str(), AT_FDCWD, name.c_str(), 0) == 0;
+        if (kept) {
             SyncFolderOf(name);
             return name;
         }
         if (errno != EEXIST) return {};
     }
     return {};
+}
+
+}  // namespace
+
+std::string KeepBeside(const std::string& path, const std::string& stamp) {
+    return KeepUnder(path, stamp, kKeptEnding, true);
+}
+
+std::string KeepBeforeRewrite(const std::string& path, const std::string& stamp) {
+    return KeepUnder(path, stamp, kBeforeRewriteEnding, false);
+}
+
+std::vector<std::string> CopiesBeforeRewrite(const std::string& path) {
+    std::vector<std::string> found;
+    const std::string folder = path.find('/') == std::string::npos
+                                   ? std::string(".")
+                                   : path.substr(0, path.find_last_of('/'));
+    const std::string prefix = path.substr(path.find_last_of('/') + 1) + ".";
+    DIR* dir = opendir(folder.c_str());
+    if (dir == nullptr) return found;
+    while (const dirent* entry = readdir(dir)) {
+        const std::string_view name = entry->d_name;
+        if (name.size() > prefix.size() + kBeforeRewriteEnding.size() && name.starts_with(prefix) &&
+            name.ends_with(kBeforeRewriteEnding))
+            found.push_back(folder == "." ? std::string(name) : folder + "/" + std::string(name));
+    }
+    closedir(dir);
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+std::string SettleCopyBeforeRewrite(const std::string& copy) {
+    const std::string stem = copy.substr(0, copy.size() - kBeforeRewriteEnding.size());
+    for (int n = 1; n < 1000; ++n) {
+        std::string name = stem;
+        if (n > 1) name += "-" + std::to_string(n);
+        name += kKeptEnding;
+        if (link(copy.c_str(), name.c_str()) == 0) {
+            unlink(copy.c_str());
+            SyncFolderOf(name);
+            return name;
+        }
+        if (errno != EEXIST) return copy;
+    }
+    return copy;
 }
 
 bool FolderLock::Acquire(const std::string& folder) {
@@ -243,19 +304,53 @@ bool MakeFolders(const std::string& path) {
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-}  // namespace
+// A folder in a place others may write to is the user's only when it is a
+// folder, not a link, of theirs that nobody else may enter: another user
+// could otherwise have made it first to read or replace the list.
+bool MakePrivateFolder(const std::string& path) {
+    if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    struct stat st {};
+    return lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid() &&
+           (st.st_mode & 0077) == 0;
+}
 
-std::string RecoveryFilePath(const std::string& stamp, const std::string& fromFolder) {
-    std::string base;
-    if (const char* data = std::getenv("XDG_DATA_HOME"); data != nullptr && data[0] == '/') {
-        base = data;
-    } else if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/') {
-        base = std::string(home) + "/.local/share";
-    } else {
-        return {};
-    }
-    const std::string folder = base + "/halvenor/recovered";
-    if (!MakeFolders(folder)) return {};
+std::string AbsoluteEnv(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && value[0] == '/' ? std::string(value) : std::string();
+}
+
+// The recovery places in order, each made ready when it is tried; an
+// empty folder when the place cannot be used.
+std::vector<std::function<std::string()>> RecoveryPlaces() {
+    return {
+        [] {
+            std::string base = AbsoluteEnv("XDG_DATA_HOME");
+            if (base.empty() && !AbsoluteEnv("HOME").empty())
+                base = AbsoluteEnv("HOME") + "/.local/share";
+            const std::string folder = base + "/halvenor/recovered";
+            return !base.empty() && MakeFolders(folder) ? folder : std::string();
+        },
+        [] {
+            const std::string home = AbsoluteEnv("HOME");
+            struct stat st {};
+            if (home.empty() || stat(home.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+                return std::string();
+            const std::string folder = home + "/halvenor-recovered";
+            if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return std::string();
+            return stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? folder : std::string();
+        },
+        [] {
+            std::string base = AbsoluteEnv("TMPDIR");
+            if (base.empty()) base = "/tmp";
+            const std::string folder = base + "/halvenor-" + std::to_string(geteuid());
+            return MakePrivateFolder(folder) ? folder : std::string();
+        },
+    };
+}
+
+// The first free name for the list in the folder; empty when there is none.
+std::string RecoveryName(const std::string& folder, const std::string& stamp,
+                         const std::string& fromFolder) {
     // The folder's path, its slashes made dashes, tells where the list
     // belongs; a very long path keeps its end.
     std::string from;
@@ -276,6 +371,23 @@ std::string RecoveryFilePath(const std::string& stamp, const std::string& fromFo
         name += ".hv.dat";
         struct stat st {};
         if (lstat(name.c_str(), &st) != 0 && errno == ENOENT) return name;
+    }
+    return {};
+}
+
+}  // namespace
+
+std::string KeepInRecoveryPlace(const std::function<bool(const std::string& path)>& write,
+                                const std::string& stamp, const std::string& fromFolder,
+                                std::string* tried) {
+    tried->clear();
+    for (const auto& place : RecoveryPlaces()) {
+        const std::string folder = place();
+        if (folder.empty()) continue;
+        std::string name = RecoveryName(folder, stamp, fromFolder);
+        if (name.empty()) continue;
+        *tried = name;
+        if (write(name)) return name;
     }
     return {};
 }

@@ -7,9 +7,11 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Which file a name stood for: the same device, inode, size and
 // modification time mean nothing has replaced or changed it.
@@ -57,11 +59,22 @@ std::string FileNameStamp(int year, int month, int day, int hour, int minute, in
 
 // Keeps the file as it is under a new name beside it, path + "." + stamp
 // + ".bak" (with "-2", "-3"... before ".bak" when that name is taken);
-// never replaces a file. The kept file holds exactly the bytes the file
-// holds now: it is another name for the same file where the system allows
-// that, a copy otherwise. Returns the name, or an empty string when
-// nothing could be kept.
+// never replaces a file. The kept file is a flushed copy of the bytes the
+// file holds now, which opens them to nobody the file did not; a file the
+// user may write but not read is kept as another name of it, and a link
+// that is not followed (see ResolveOwnLinks) as the link it is. Returns
+// the name, or an empty string when nothing could be kept.
 std::string KeepBeside(const std::string& path, const std::string& stamp);
+
+// A copy, named path.<stamp>.before-save.bak: the one a save keeps
+// while it rewrites the file in place. A save that ends removes it or says
+// where it is; one that finds such copies (CopiesBeforeRewrite) was
+// interrupted, and may give them the name of a file kept beside
+// (SettleCopyBeforeRewrite, which returns that name, or the copy's own
+// when it cannot be given).
+std::string KeepBeforeRewrite(const std::string& path, const std::string& stamp);
+std::vector<std::string> CopiesBeforeRewrite(const std::string& path);
+std::string SettleCopyBeforeRewrite(const std::string& copy);
 
 // An advisory lock on the folder that holds a list, held while one window
 // works on it and released when it ends or the process does.
@@ -81,8 +94,19 @@ private:
     int m_fd = -1;
 };
 
-// Where a list goes that could not be saved in its own folder:
-// $XDG_DATA_HOME/halvenor/recovered (~/.local/share by default), created
-// when missing; the file is named after the moment and the folder the list
-// came from, and is not there yet. Empty when there is no such folder.
-std::string RecoveryFilePath(const std::string& stamp, const std::string& fromFolder);
+// Where a list goes that could not be saved in its own folder, the first
+// of these places where it can be written whole:
+// - the data folder: $XDG_DATA_HOME/halvenor/recovered (~/.local/share by
+//   default), made when missing;
+// - the home folder: ~/halvenor-recovered, made when missing;
+// - the temporary folder: $TMPDIR (/tmp by default)/halvenor-<user id>, a
+//   folder of the user's own that no one else may enter, made when missing
+//   and refused when it is anything else.
+// The file is named after the moment and the folder the list came from,
+// and is not there before: write writes the list to the path it is given,
+// true when it is all there. Returns the path written, or an empty one
+// when no place took the list (tried then names the last file tried,
+// empty when no place had a folder).
+std::string KeepInRecoveryPlace(const std::function<bool(const std::string& path)>& write,
+                                const std::string& stamp, const std::string& fromFolder,
+                                std::string* tried);

@@ -11,9 +11,11 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <vector>
 
 #include "afx/LineBreaks.h"
+#include "storage/FileMetadata.h"
 #include "storage/TextDecoding.h"
 
 namespace {
@@ -339,10 +341,40 @@ void ReadTextLines(std::string_view text, const std::function<void(std::string_v
     if (report != nullptr) lines.Report(*report, true);
 }
 
-SafeFileWriter::SafeFileWriter(const std::string& path)
+namespace {
+
+std::string LocalStampNow() {
+    const time_t now = time(nullptr);
+    struct tm local {};
+    localtime_r(&now, &local);
+    return FileNameStamp(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
+                         local.tm_min, local.tm_sec);
+}
+
+// Writes the bytes of the open file from over those of the open file to,
+// from the start of each, and ends to where they end; flushed. False
+// (errno set) on an error.
+bool WriteOver(int from, int to) {
+    const off_t size = lseek(from, 0, SEEK_END);
+    if (size < 0 || lseek(from, 0, SEEK_SET) != 0 || lseek(to, 0, SEEK_SET) != 0) return false;
+    int writeError = 0;
+    const bool read = ReadPieces(from, [to, &writeError](std::string_view piece) {
+        if (writeError == 0 && !WriteAllTo(to, piece)) writeError = errno != 0 ? errno : EIO;
+    });
+    if (writeError != 0) {
+        errno = writeError;
+        return false;
+    }
+    return read && ftruncate(to, size) == 0 && fsync(to) == 0;
+}
+
+}  // namespace
+
+SafeFileWriter::SafeFileWriter(const std::string& path, StampNow stamp)
     // A file size limit makes a write fail with an error instead of ending
     // the process, so the failure can be reported.
-    : m_previousSignal(std::signal(SIGXFSZ, SIG_IGN)) {
+    : m_previousSignal(std::signal(SIGXFSZ, SIG_IGN)),
+      m_stamp(stamp ? std::move(stamp) : StampNow(LocalStampNow)) {
     if (!ResolveOwnLinks(path, m_target)) return;
     struct stat existing {};
     const bool exists = stat(m_target.c_str(), &existing) == 0;
@@ -363,18 +395,15 @@ SafeFileWriter::SafeFileWriter(const std::string& path)
     // a leftover.
     flock(fd, LOCK_EX | LOCK_NB);
     if (exists) {
-        // Only the superuser may give a file away; anyone may give it a
-        // group of their own.
-        const uid_t owner = geteuid() == 0 ? existing.st_uid : static_cast<uid_t>(-1);
-        struct stat made {};
-        if (fchown(fd, owner, existing.st_gid) != 0 &&
-            (fstat(fd, &made) != 0 || made.st_gid != existing.st_gid) &&
-            (existing.st_mode & 0070) != 0)
-            m_failed = true;
+        m_mayRename = CarryMetadata(m_target, existing, fd);
+        // Another name of the file would keep the old bytes after a rename.
+        m_inPlace = !m_mayRename || existing.st_nlink > 1;
+        m_existing = existing;
+        // Only the bytes to write in place are kept here, for the user alone.
+        if (!m_mayRename && fchmod(fd, 0600) != 0) m_failed = true;
+    } else if (fchmod(fd, DefaultFileMode()) != 0) {
+        m_failed = true;
     }
-    // After the owner: a change of owner clears the set-id bits.
-    const mode_t mode = exists ? (existing.st_mode & 07777) : DefaultFileMode();
-    if (fchmod(fd, mode) != 0) m_failed = true;
     RemoveLeftTemporaries(m_dir, BaseNameOf(m_target), m_temp);
     m_buffer.reserve(kBufferSize);
 }
@@ -400,23 +429,78 @@ void SafeFileWriter::Write(std::string_view text) {
 }
 
 void SafeFileWriter::Flush() {
-    if (!m_failed && !WriteAllTo(m_fd, m_buffer)) m_failed = true;
+    if (!m_failed && !WriteAllTo(m_fd, m_buffer)) {
+        m_failed = true;
+        m_error = errno;
+    }
     m_buffer.clear();
 }
 
 bool SafeFileWriter::Commit() {
+    m_problem = SaveProblem::NotWritten;
     if (m_fd < 0) return false;
     Flush();
-    bool ok = !m_failed && fsync(m_fd) == 0;
+    bool ok = !m_failed;
+    if (ok && m_inPlace) {
+        const InPlace rewrite = RewriteInPlace();
+        ok = rewrite == InPlace::Done;
+        // Only other names asked for it: they keep the old bytes, as a file
+        // that cannot be read to copy always did.
+        if (rewrite == InPlace::NoCopy && m_mayRename) {
+            m_inPlace = false;
+            ok = fsync(m_fd) == 0;
+        }
+    } else {
+        ok = ok && fsync(m_fd) == 0;
+    }
     ok = (close(m_fd) == 0) && ok;
     m_fd = -1;
-    ok = ok && rename(m_temp.c_str(), m_target.c_str()) == 0;
-    if (!ok) {
-        unlink(m_temp.c_str());
-        return false;
-    }
+    ok = ok && (m_inPlace || rename(m_temp.c_str(), m_target.c_str()) == 0);
+    if (!ok || m_inPlace) unlink(m_temp.c_str());
+    if (!ok) return false;
     SyncDirectory(m_dir);
+    m_problem = SaveProblem::None;
     return true;
+}
+
+// The copy is on the disk, and named in its folder on the disk, before
+// the first byte of the file changes: whatever happens then, one of the
+// two holds the old bytes.
+SafeFileWriter::InPlace SafeFileWriter::RewriteInPlace() {
+    const std::string copy = KeepBeforeRewrite(m_target, m_stamp());
+    if (copy.empty()) {
+        m_error = errno;
+        m_problem = SaveProblem::NoCopyForRewrite;
+        return InPlace::NoCopy;
+    }
+    const int file = open(m_target.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    struct stat opened {};
+    // Still the file the save began with.
+    if (file < 0 || fstat(file, &opened) != 0 || opened.st_ino != m_existing.st_ino ||
+        opened.st_dev != m_existing.st_dev) {
+        m_error = errno;
+        if (file >= 0) close(file);
+        unlink(copy.c_str());
+        return InPlace::Failed;
+    }
+    if (WriteOver(m_fd, file)) {
+        close(file);
+        unlink(copy.c_str());
+        return InPlace::Done;
+    }
+    m_error = errno;
+    const int kept = open(copy.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    const bool putBack = kept >= 0 && WriteOver(kept, file);
+    if (kept >= 0) close(kept);
+    close(file);
+    if (putBack) {
+        unlink(copy.c_str());
+        m_problem = SaveProblem::RewriteUndone;
+    } else {
+        m_keptCopy = copy;
+        m_problem = SaveProblem::RewriteUnfinished;
+    }
+    return InPlace::Failed;
 }
 
 std::string FromCrLf(std::string_view text) {

@@ -3,6 +3,7 @@
 // flushed to the disk, and then takes the old file's place in one step.
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstdint>
@@ -91,40 +92,86 @@ bool WriteAllTo(int fd, std::string_view content);
 // Makes a new or renamed name in the file's folder last through a crash.
 void SyncFolderOf(const std::string& path);
 
+// Why a file was not replaced.
+enum class SaveProblem {
+    None,
+    // The file or its folder cannot be written, or writing the new file
+    // failed (a full disk, a file size limit).
+    NotWritten,
+    // A new file could not have the old one's owner, group, mode or
+    // extended attributes, and no copy of the old one could be kept beside
+    // it to rewrite it in place.
+    NoCopyForRewrite,
+    // Rewriting the file in place failed; it was put back as it was.
+    RewriteUndone,
+    // Rewriting the file in place failed, and it could not be put back:
+    // it may be incomplete, and the copy kept before stays (KeptCopy).
+    RewriteUnfinished,
+};
+
 // Writes a file's new content to a temporary file beside it and puts that
 // in the file's place only once all of it is on the disk. Until Commit, and
-// whenever anything fails, the file stays exactly as it was.
+// whenever anything fails, the file stays exactly as it was, but for a
+// rewrite in place that could not be undone, which leaves a flushed copy.
+//
+// The new file takes the old one's place when it can have everything that
+// says who may use it: owner, group, mode, ACL and other extended
+// attributes. When it cannot (a group the user is not in, another user's
+// file, an attribute the user may not set), or when the file has other
+// names (hard links), the old file is rewritten in place instead, so that
+// it stays the same file: a copy of it is kept beside it first and
+// flushed, then its bytes are replaced and flushed, then the copy goes.
+// Other names alone give way to the new file when no copy can be kept (a
+// file the user may not read): they keep the old bytes.
 class SafeFileWriter {
 public:
+    using StampNow = std::function<std::string()>;
+
     // Fails (see IsOpen) when the file cannot be written; a read-only file
     // or folder counts as such, also for the superuser, and so does a link
-    // that is not followed (see ResolveOwnLinks). The new file keeps the
-    // old one's owner (where the user may set it), group and mode; when it
-    // cannot keep the group, the save fails rather than lock the group out.
-    // Temporary files that saves of ended processes left behind are
-    // removed.
-    explicit SafeFileWriter(const std::string& path);
+    // that is not followed (see ResolveOwnLinks). A new file has the
+    // default mode. stamp names the copy a rewrite in place keeps (see
+    // KeepBeforeRewrite); the local time by default. Temporary files that
+    // saves of ended processes left behind are removed.
+    explicit SafeFileWriter(const std::string& path, StampNow stamp = {});
     ~SafeFileWriter();  // what was not committed is discarded
     SafeFileWriter(const SafeFileWriter&) = delete;
     SafeFileWriter& operator=(const SafeFileWriter&) = delete;
 
     bool IsOpen() const { return m_fd >= 0; }
+    // Whether Commit rewrites the file in place rather than replace it.
+    bool RewritesInPlace() const { return m_inPlace; }
     // Buffered; a failure (disk full, input/output error) is remembered.
     void Write(std::string_view text);
     // True when the file now holds all that was written.
     bool Commit();
 
+    // After a Commit that failed: why, the system's error number where
+    // one is known, and the copy a rewrite in place left.
+    SaveProblem Problem() const { return m_problem; }
+    int ErrorNumber() const { return m_error; }
+    const std::string& KeptCopy() const { return m_keptCopy; }
+
 private:
     static constexpr size_t kBufferSize = 1 << 20;
     void Flush();
+    enum class InPlace { Done, Failed, NoCopy };
+    InPlace RewriteInPlace();
 
     void (*m_previousSignal)(int);
+    StampNow m_stamp;
     std::string m_target;
     std::string m_dir;
     std::string m_temp;
     int m_fd = -1;
     bool m_failed = false;
+    bool m_inPlace = false;
+    bool m_mayRename = false;  // the new file has all the old one's metadata
+    struct stat m_existing {};
     std::string m_buffer;
+    SaveProblem m_problem = SaveProblem::None;
+    int m_error = 0;
+    std::string m_keptCopy;
 };
 
 // Text-mode reading: CR LF becomes LF.

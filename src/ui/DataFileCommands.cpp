@@ -1,7 +1,9 @@
 // The data file "hv.dat" from the dialog's side: loaded into the entries
 // when the dialog opens, saved when its window is destroyed, and what the
 // user is told about either.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <utility>
 
@@ -40,11 +42,41 @@ std::string CMainDlg::DataFileText() const { return ::DataFileText(m_entries); }
 void CMainDlg::RememberDataFileOnDisk() { m_dataFile.RememberFileOnDisk(); }
 
 bool CMainDlg::SaveDataFile() {
+    const ListKept kept = SaveList(false);
+    m_dataFile.ReleaseFolder();
+    return kept == ListKept::InDataFile;
+}
+
+// The user closed the window: the list is saved while the window is still
+// there. When it could be kept nowhere, the window stays, with a box that
+// says so, the first time; a second close ends all the same, so that a
+// user who knows can still leave (a signal's close asks twice).
+bool CMainDlg::SaveAtClose() {
+    const bool mayStay = !m_toldListKeptNowhere;
+    if (SaveList(mayStay) == ListKept::Nowhere && mayStay) {
+        m_toldListKeptNowhere = true;
+        return false;
+    }
+    m_dataFile.ReleaseFolder();
+    m_savedAtClose = true;
+    return true;
+}
+
+void CMainDlg::OnOK() {
+    if (UpdateData(TRUE) && SaveAtClose()) EndDialog(IDOK);
+}
+
+void CMainDlg::OnCancel() {
+    if (SaveAtClose()) EndDialog(IDCANCEL);
+}
+
+CMainDlg::ListKept CMainDlg::SaveList(bool windowStays) {
     m_list.SetRedraw(FALSE);
     ClearEditorFields();
     UpdateData(FALSE);
     const DataFileKeeper::Saved saved =
         m_dataFile.Save(m_entries, [this] { return FileNameStampNow(); });
+    ListKept kept = ListKept::InDataFile;
     if (saved.saved) {
         if (!saved.keptChanged.empty())
             MessageBox(
@@ -53,36 +85,70 @@ bool CMainDlg::SaveDataFile() {
                     saved.keptChanged + ".",
                 "Halvenor", MB_OK | MB_ICONEXCLAMATION);
     } else {
-        MessageBox("Save to File", "Error Writing File", MB_OK);
-        SaveToRecoveryFile(true);
+        kept = SaveToRecoveryFile(true, WhySaveFailed(saved), windowStays);
     }
-    m_dataFile.ReleaseFolder();
     m_list.SetRedraw(TRUE);
     m_list.Invalidate(TRUE);
-    return saved.saved;
+    return kept;
 }
 
-void CMainDlg::SaveToRecoveryFile(bool showBoxes) {
-    if (CWinApp* app = AfxGetApp()) app->SetExitCode(1);
+// What the user is told of why hv.dat was not saved, where the usual box
+// does not already say it: when keeping who may use it got in the way.
+std::string CMainDlg::WhySaveFailed(const DataFileKeeper::Saved& saved) {
+    const std::string error = std::strerror(saved.error != 0 ? saved.error : EIO);
+    switch (saved.problem) {
+        case SaveProblem::NoCopyForRewrite:
+            return "A new hv.dat would have changed who may read or change it, and no copy of it "
+                   "could be kept to rewrite it in place instead.";
+        case SaveProblem::RewriteUndone:
+            return "Rewriting hv.dat in place failed (" + error + "); it was put back as it was.";
+        case SaveProblem::RewriteUnfinished:
+            return "Rewriting hv.dat in place failed (" + error +
+                   "), and it may be incomplete. Its previous content is kept in " +
+                   saved.keptCopy + ".";
+        case SaveProblem::None:
+        case SaveProblem::NotWritten: break;
+    }
+    return {};
+}
+
+// The list goes to a recovery file before any box is shown: a session that
+// ends while a box is up loses nothing.
+CMainDlg::ListKept CMainDlg::SaveToRecoveryFile(bool showBoxes, const std::string& why,
+                                                bool windowStays) {
     std::string path;
-    const bool kept = DataFileKeeper::SaveToRecovery(
+    const bool kept = m_dataFile.KeepInRecovery(
         m_entries, [this] { return FileNameStampNow(); }, &path);
+    const std::string because = why.empty() ? std::string() : " " + why;
+    // The program ends without the list in hv.dat: its status says so.
+    if (kept || !windowStays)
+        if (CWinApp* app = AfxGetApp()) app->SetExitCode(1);
     // Standard error too: when the program ends by a signal no box is shown.
     // A list kept nowhere else stays in the journal, for the next start.
     if (kept) {
         m_dataFile.DiscardJournal();
-        std::fprintf(stderr, "halvenor: could not save hv.dat; the list was kept in %s\n",
-                     path.c_str());
-        if (showBoxes)
-            MessageBox("Halvenor could not save hv.dat. The list was kept in " + path + ".",
-                       "Halvenor", MB_OK | MB_ICONEXCLAMATION);
+        std::fprintf(stderr, "halvenor: could not save hv.dat; the list was kept in %s%s\n",
+                     path.c_str(), because.c_str());
     } else {
-        std::fprintf(stderr, "halvenor: could not save hv.dat, nor keep the list in %s\n",
-                     path.empty() ? "a recovery folder" : path.c_str());
-        if (showBoxes)
-            MessageBox("Halvenor could not save hv.dat, nor keep the list anywhere else.",
+        std::fprintf(stderr, "halvenor: could not save hv.dat, nor keep the list in %s%s\n",
+                     path.empty() ? "a recovery folder" : path.c_str(), because.c_str());
+    }
+    if (showBoxes) {
+        MessageBox("Save to File", "Error Writing File", MB_OK);
+        if (kept)
+            MessageBox(
+                "Halvenor could not save hv.dat." + because + " The list was kept in " + path + ".",
+                "Halvenor", MB_OK | MB_ICONEXCLAMATION);
+        else
+            MessageBox("Halvenor could not save hv.dat, nor keep the list anywhere else." +
+                           because +
+                           (windowStays ? " The window stays open so that the list is not lost; "
+                                          "closing it again ends Halvenor without it."
+                                        : ""),
                        "Halvenor", MB_OK | MB_ICONEXCLAMATION);
     }
+    if (kept) return ListKept::InRecovery;
+    return ListKept::Nowhere;
 }
 
 // The display is gone: no box can be shown, and the program ends as soon
@@ -94,7 +160,7 @@ void CMainDlg::OnDisplayLost() {
     const DataFileKeeper::Saved saved =
         m_dataFile.Save(m_entries, [this] { return FileNameStampNow(); });
     if (!saved.saved) {
-        SaveToRecoveryFile(false);
+        SaveToRecoveryFile(false, WhySaveFailed(saved), false);
     } else if (!saved.keptChanged.empty()) {
         std::fprintf(stderr,
                      "halvenor: hv.dat was changed by another program; that version was kept "
@@ -115,6 +181,8 @@ void CMainDlg::TakeFolderLock() {
 }
 
 void CMainDlg::LoadDataFile() {
+    m_savedAtClose = false;
+    m_toldListKeptNowhere = false;
     TakeFolderLock();
     LoadedLines lines;
     const DataFileRead read =
@@ -145,6 +213,11 @@ void CMainDlg::LoadDataFile() {
                 "was left as it is.");
             break;
     }
+    for (const std::string& copy : m_dataFile.SettleInterruptedRewrites())
+        m_pendingNotices.push_back(
+            "A save of hv.dat was interrupted, and hv.dat may be incomplete. "
+            "Its content before that save is kept in " +
+            copy + ".");
     TakeOverJournal(lines);
     FinishLoad(m_entries.Count(), std::move(lines));
 }

@@ -115,9 +115,11 @@ void CMainDlg::OnButtonHelp() {
     UpdateData(FALSE);
 }
 
+// A window closed by the user saved then; one destroyed otherwise saves
+// now.
 void CMainDlg::OnDestroy() {
     CDialog::OnDestroy();
-    SaveDataFile();
+    if (!m_savedAtClose) SaveDataFile();
 }
 
 // The window was made larger or smaller: the last column again fills what

@@ -134,6 +134,8 @@ protected:
     void OnButtonRemove();
     void OnButtonSelect();
     void OnButtonList();
+    void OnOK() override;
+    void OnCancel() override;
     void OnDestroy();
     void OnSize();
     void OnWindowShown();
@@ -171,7 +173,17 @@ private:
     void TakeOverJournal(LoadedLines& lines);
     // A list that could not be saved goes to the recovery folder; the
     // boxes say so when the display is there to show them.
-    void SaveToRecoveryFile(bool showBoxes);
+    // What became of the list at a save.
+    enum class ListKept { InDataFile, InRecovery, Nowhere };
+    // Saves the list, or keeps it in the recovery folder, and says so;
+    // windowStays: a list kept nowhere leaves the window open.
+    ListKept SaveList(bool windowStays);
+    bool SaveAtClose();
+    static std::string WhySaveFailed(const DataFileKeeper::Saved& saved);
+    // A list that could not be saved goes to the recovery folder; the
+    // boxes say so when the display is there to show them, and why when
+    // why is not empty.
+    ListKept SaveToRecoveryFile(bool showBoxes, const std::string& why, bool windowStays);
     // The folder's lock; a note for the user when another window holds it.
     void TakeFolderLock();
     // The boxes the load left to show.
@@ -189,5 +201,9 @@ private:
     // hv.dat as it was loaded and whether a save may replace it, and the
     // boxes to show once the window is up.
     DataFileKeeper m_dataFile;
+    // The list was saved, or kept elsewhere, when the user closed the
+    // window; a close found it could be kept nowhere and said so.
+    bool m_savedAtClose = false;
+    bool m_toldListKeptNowhere = false;
     std::vector<CString> m_pendingNotices;
 };

@@ -82,41 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LimitCase{"ExactlyTheFile", [](std::size_t n) { return n; }, true}),
     [](const ::testing::TestParamInfo<LimitCase>& c) { return std::string(c.param.name); });
 
-// A small memory disk mounted over a fresh folder, seen by this process
-// only; unmounted when this goes. Empty Path() when the system refuses.
-class ScopedSmallDisk {
-public:
-    explicit ScopedSmallDisk(std::size_t bytes) {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "halvenor-disk-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) return;
-        m_folder = pattern;
-        const std::string options = "size=" + std::to_string(bytes) + ",mode=0755";
-        if (unshare(CLONE_NEWNS) != 0 ||
-            mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-            mount("tmpfs", m_folder.c_str(), "tmpfs", 0, options.c_str()) != 0) {
-            m_refusal = std::strerror(errno);
-            return;
-        }
-        m_mounted = true;
-    }
-    ~ScopedSmallDisk() {
-        if (m_mounted) umount2(m_folder.c_str(), MNT_DETACH);
-        std::error_code ignored;
-        if (!m_folder.empty()) std::filesystem::remove(m_folder, ignored);
-    }
-    ScopedSmallDisk(const ScopedSmallDisk&) = delete;
-    ScopedSmallDisk& operator=(const ScopedSmallDisk&) = delete;
-
-    bool Mounted() const { return m_mounted; }
-    const std::string& Refusal() const { return m_refusal; }
-    const std::filesystem::path& Path() const { return m_folder; }
-
-private:
-    std::filesystem::path m_folder;
-    std::string m_refusal = "no folder";
-    bool m_mounted = false;
-};
+using storage_test::ScopedSmallDisk;
 
 TEST(FullDiskTest, SaveThatDoesNotFitGivesTheBoxAndKeepsTheOldFile) {
     const ScopedWorkDir workDir;  // for its data folder

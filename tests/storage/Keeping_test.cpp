@@ -488,7 +488,7 @@ TEST_F(KeepingTest, HandEditedFileThatCannotBeKeptIsLeftUnchanged) {
     EXPECT_EQ(Names(), std::vector<std::string>{"hv.dat"});
 }
 
-TEST_F(KeepingTest, WriteOnlyFileIsKeptAndGroupThatCannotBeKeptFailsTheSave) {
+TEST_F(KeepingTest, WriteOnlyFileIsKeptAndGroupThatANewFileCannotHaveIsKeptInPlace) {
     if (geteuid() != 0) GTEST_SKIP() << "needs the superuser to become another user";
     ASSERT_EQ(chown(".", kOtherUser, kOtherUser), 0);
     ASSERT_EQ(chown(workDir.DataHome().c_str(), kOtherUser, kOtherUser), 0);
@@ -508,24 +508,22 @@ TEST_F(KeepingTest, WriteOnlyFileIsKeptAndGroupThatCannotBeKeptFailsTheSave) {
     });
     EXPECT_EQ(writeOnly, 0);
     EXPECT_EQ(ReadBytes(kBackup), kTwoEntryFile);
-    // A list shared with a group the saving user is not in: the new file
-    // could not keep the group, so the save fails and leaves it.
+    // A list shared with a group the saving user is not in: a new file
+    // could not have the group, so the save rewrites the file in place.
     WriteBytes("hv.dat", kTwoEntryFile);
     ASSERT_EQ(chown("hv.dat", 0, 0), 0);
     ASSERT_EQ(chmod("hv.dat", 0666), 0);
     const int group = RunAsOtherUser([] {
         const std::vector<CString> boxes = OpenAndCloseRecordingBoxes();
-        return boxes.size() == 2 && boxes[0] == "Save to File" &&
-                       boxes[1].rfind("Halvenor could not save hv.dat. The list was kept in ", 0) ==
-                           0
-                   ? 0
-                   : 1;
+        return boxes.empty() ? 0 : 1;
     });
     EXPECT_EQ(group, 0);
     EXPECT_EQ(ReadBytes("hv.dat"), kTwoEntryFile);
     struct stat st {};
     ASSERT_EQ(stat("hv.dat", &st), 0);
+    EXPECT_EQ(st.st_uid, 0u);
     EXPECT_EQ(st.st_gid, 0u);
+    EXPECT_EQ(st.st_mode & 07777, 0666u);
 }
 
 }  // namespace

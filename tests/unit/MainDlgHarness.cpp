@@ -4,8 +4,19 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
 
 #include "HeadlessMainDialog.h"
+
+namespace {
+
+std::filesystem::path MakeTempFolder(const std::filesystem::path& base, const std::string& name) {
+    std::string pattern = (base / (name + "-XXXXXX")).string();
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    return pattern;
+}
+
+}  // namespace
 
 ScopedWorkDir::ScopedWorkDir() : m_previous(std::filesystem::current_path()) {
     // Memory-backed when available: every save flushes to the disk, which
@@ -13,32 +24,49 @@ ScopedWorkDir::ScopedWorkDir() : m_previous(std::filesystem::current_path()) {
     const std::filesystem::path base = std::filesystem::is_directory("/dev/shm")
                                            ? "/dev/shm"
                                            : std::filesystem::temp_directory_path();
-    std::string pattern = (base / "halvenor-test-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    m_dir = pattern;
-    std::string dataPattern = (base / "halvenor-data-XXXXXX").string();
-    if (mkdtemp(dataPattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    m_dataHome = dataPattern;
-    if (const char* previous = std::getenv("XDG_DATA_HOME")) {
-        m_hadDataHome = true;
-        m_previousDataHome = previous;
+    m_dir = MakeTempFolder(base, "halvenor-test");
+    m_dataHome = MakeTempFolder(base, "halvenor-data");
+    m_places = MakeTempFolder(base, "halvenor-places");
+    m_home = m_places / "home";
+    m_temp = m_places / "tmp";
+    std::filesystem::create_directory(m_home);
+    std::filesystem::create_directory(m_temp);
+    for (const auto& blocker : {HomeRecoveryBlocker(), TempRecoveryBlocker()})
+        std::ofstream(blocker) << "in the way\n";
+    const std::pair<const char*, std::string> variables[] = {{"XDG_DATA_HOME", m_dataHome.string()},
+                                                             {"HOME", m_home.string()},
+                                                             {"TMPDIR", m_temp.string()}};
+    for (const auto& [name, value] : variables) {
+        const char* previous = std::getenv(name);
+        m_previousEnv.emplace_back(
+            name, previous != nullptr ? std::optional<std::string>(previous) : std::nullopt);
+        setenv(name, value.c_str(), 1);
     }
-    setenv("XDG_DATA_HOME", m_dataHome.c_str(), 1);
     std::filesystem::current_path(m_dir);
 }
 
 ScopedWorkDir::~ScopedWorkDir() {
     std::error_code ignored;
     std::filesystem::current_path(m_previous, ignored);
-    for (const auto& dir : {m_dir, m_dataHome}) {
+    for (const auto& dir : {m_dir, m_dataHome, m_places}) {
         std::filesystem::permissions(dir, std::filesystem::perms::owner_all,
                                      std::filesystem::perm_options::add, ignored);
         std::filesystem::remove_all(dir, ignored);
     }
-    if (m_hadDataHome)
-        setenv("XDG_DATA_HOME", m_previousDataHome.c_str(), 1);
-    else
-        unsetenv("XDG_DATA_HOME");
+    for (const auto& [name, value] : m_previousEnv) {
+        if (value)
+            setenv(name.c_str(), value->c_str(), 1);
+        else
+            unsetenv(name.c_str());
+    }
+}
+
+std::filesystem::path ScopedWorkDir::HomeRecoveryBlocker() const {
+    return m_home / "halvenor-recovered";
+}
+
+std::filesystem::path ScopedWorkDir::TempRecoveryBlocker() const {
+    return m_temp / ("halvenor-" + std::to_string(geteuid()));
 }
 
 std::string ScopedWorkDir::RecoveryFile(int n, const std::filesystem::path& folder) const {

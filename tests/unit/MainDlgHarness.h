@@ -4,7 +4,9 @@
 
 #include <array>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "FakePlatform.h"
@@ -14,7 +16,11 @@
 #include "ui/MainDlg.h"
 
 // Runs the test in a fresh empty working directory of its own, with a
-// fresh user data folder ($XDG_DATA_HOME) beside it.
+// fresh user data folder ($XDG_DATA_HOME) beside it, and a home folder
+// ($HOME) and temporary folder ($TMPDIR) of its own where a list that could
+// not be saved cannot go (each holds a file in the place of the folder it
+// would go to, see RecoveryBlocker), so that a test never writes into the
+// real ones.
 class ScopedWorkDir {
 public:
     ScopedWorkDir();
@@ -23,6 +29,12 @@ public:
     ScopedWorkDir& operator=(const ScopedWorkDir&) = delete;
     const std::filesystem::path& Path() const { return m_dir; }
     const std::filesystem::path& DataHome() const { return m_dataHome; }
+    const std::filesystem::path& Home() const { return m_home; }
+    const std::filesystem::path& TempDir() const { return m_temp; }
+    // The file in the home or temporary folder that keeps a recovery file
+    // out of it; removed, the folder takes one.
+    std::filesystem::path HomeRecoveryBlocker() const;
+    std::filesystem::path TempRecoveryBlocker() const;
     // The file a failed save of this folder's list (or another folder's)
     // goes to at the fake clock's time; the nth one at that time when
     // several are.
@@ -32,8 +44,11 @@ private:
     std::filesystem::path m_previous;
     std::filesystem::path m_dir;
     std::filesystem::path m_dataHome;
-    std::string m_previousDataHome;
-    bool m_hadDataHome = false;
+    std::filesystem::path m_places;  // holds m_home and m_temp
+    std::filesystem::path m_home;
+    std::filesystem::path m_temp;
+    // The variables as they were, none when they were not set.
+    std::vector<std::pair<std::string, std::optional<std::string>>> m_previousEnv;
 };
 
 // The boxes of a save that failed and whose list went to recoveryFile.
