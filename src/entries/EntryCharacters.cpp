@@ -26,7 +26,7 @@ constexpr unsigned PairBit(unsigned first, unsigned second) {
 // and of each pair of ASCII bytes are looked up, not worked out.
 struct BitTables {
     std::array<std::uint64_t, 256> character{};
-    std::array<std::uint16_t, 128 * 128> pair{};
+    std::array<std::uint16_t, std::size_t{128} * 128> pair{};
 };
 
 constexpr BitTables MakeBitTables() {

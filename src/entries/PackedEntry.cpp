@@ -1,5 +1,6 @@
 #include "entries/PackedEntry.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <new>
@@ -27,7 +28,7 @@ PackedEntry::PackedEntry(const Entry& entry) {
     char* text = m_block.get() + kEndsSize;
     End end = 0;
     for (std::size_t column = 0; column < kEntryColumnCount; ++column) {
-        std::memcpy(text + end, entry[column].data(), entry[column].size());
+        std::copy(entry[column].begin(), entry[column].end(), text + end);
         end += static_cast<End>(entry[column].size());
         std::memcpy(m_block.get() + column * sizeof(End), &end, sizeof(End));
     }
