@@ -779,19 +779,31 @@ class Run:
 
     def type_into_entry(self, entry, text):
         """Replaces the entry's text; xdotool now and then loses a character
-        under Xvfb, so it is checked and typed again (untimed)."""
-        for attempt in range(3):
+        under Xvfb, and the chooser's completion may come in between keys
+        on a loaded machine, so it is emptied, checked and typed again
+        (untimed)."""
+        held = None
+        for attempt in range(5):
             self.x.keys("Control_L", "a")
-            subprocess.run(["xdotool", "type", "--delay", "10", "--", text], check=True)
+            self.x.keys("BackSpace")
+            try:
+                wait("the chooser's entry emptied", lambda: self.t.text(entry) == "", 5.0)
+            except Timeout:
+                pass
+            subprocess.run(["xdotool", "type", "--delay", "20", "--", text], check=True)
             try:
                 wait("%r typed" % text, lambda: self.t.text(entry) == text, 5.0)
-                time.sleep(0.2)  # the chooser's completion settles
+                time.sleep(0.3)  # the chooser's completion settles
                 if self.t.text(entry) == text:
                     return
             except Timeout:
                 pass
-            if attempt == 2:
-                raise Timeout("%r typed into the chooser" % text)
+            try:
+                held = self.t.text(entry)
+            except Exception:
+                held = None
+            time.sleep(0.5)
+        raise Timeout("%r typed into the chooser (it held %r)" % (text, held))
 
     def export_csv(self):
         """Ctrl+E, then the file's name typed into the chooser (untimed);
