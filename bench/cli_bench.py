@@ -4,12 +4,13 @@ For generated data files (window/datagen.py's rows, both shapes) it runs
 `halvenor --export-csv FILE FOLDER`, `halvenor --export-csv - FOLDER` into
 /dev/null and `halvenor --report FOLDER` (with the example templates in the
 folder), each many times in a shuffled order among these references:
-`cat hv.dat > /dev/null` (reading the list), `cat hv.dat > FILE`, and the
-output's own write (`cat` of what the command wrote into a new file, flushed
-to the disk as the program flushes what it writes). It prints the median, the
-95th percentile and the maximum of each, its ratio to cat of hv.dat, and the
-target: three times cat of hv.dat plus the output's own write. It makes no
-judgement: it is a measurement, not a test.
+`halvenor --help` (the program's start alone), `cat hv.dat > /dev/null`
+(reading the list), `cat hv.dat > FILE`, and the output's own write (`cat`
+of what the command wrote into a new file, flushed to the disk as the
+program flushes what it writes). It prints the median, the 95th percentile
+and the maximum of each, its ratio to cat of hv.dat, the target: three times
+cat of hv.dat plus the output's own write, and the median of the command's
+own CPU time. It makes no judgement: it is a measurement, not a test.
 
     cli_bench.py [--program PATH] [--sizes 100000] [--shapes eight,distinct]
                  [--runs 10] [--dir FOLDER]
@@ -40,19 +41,24 @@ def no_display_env():
 
 
 def timed(argv, out=None, cwd=None, env=None, flush=False):
-    """Seconds from the start of argv to its end, its output opened (and
-    created, or emptied) inside the time, as a shell's > does; out None is
-    /dev/null. flush also waits for the output to reach the disk."""
+    """(seconds, CPU seconds) from the start of argv to its end, its output
+    opened (and created, or emptied) inside the time, as a shell's > does;
+    out None is /dev/null. flush also waits for the output to reach the
+    disk. The CPU time is the command's own, user and system: on a loaded
+    machine it tells the work from the wait for a core."""
     start = time.perf_counter()
-    with open(out or os.devnull, "wb") as f:
-        done = subprocess.run(argv, stdout=f, stderr=subprocess.PIPE, cwd=cwd, env=env)
+    with open(out or os.devnull, "wb") as f, tempfile.TemporaryFile() as err:
+        process = subprocess.Popen(argv, stdout=f, stderr=err, cwd=cwd, env=env)
+        _, status, usage = os.wait4(process.pid, 0)
+        process.returncode = os.waitstatus_to_exitcode(status)
         if flush:
             os.fsync(f.fileno())
-    seconds = time.perf_counter() - start
-    if done.returncode != 0:
-        sys.exit("%s failed (%d): %s" % (" ".join(argv), done.returncode,
-                                         done.stderr.decode("utf-8", "replace").strip()))
-    return seconds
+        seconds = time.perf_counter() - start
+        if process.returncode != 0:
+            err.seek(0)
+            sys.exit("%s failed (%d): %s" % (" ".join(argv), process.returncode,
+                                             err.read().decode("utf-8", "replace").strip()))
+    return seconds, usage.ru_utime + usage.ru_stime
 
 
 def percentile(values, p):
@@ -90,6 +96,8 @@ def measure(program, folder, runs, rng):
                           lambda: timed([program, "--export-csv", "-", folder], env=env)),
         "report": ("--report FOLDER", fresh(report),
                    lambda: timed([program, "--report", folder], env=env)),
+        "start": ("--help > /dev/null (its start alone)", None,
+                  lambda: timed([program, "--help"], env=env)),
         "cat": ("cat hv.dat > /dev/null", None, lambda: timed(["cat", data])),
         "cat_file": ("cat hv.dat > FILE", fresh(copy), lambda: timed(["cat", data], out=copy)),
         "write_csv": ("cat export.csv > FILE, flushed", fresh(copy),
@@ -102,35 +110,40 @@ def measure(program, folder, runs, rng):
     shutil.copy(csv_out, csv_out + ".kept")
     shutil.copy(report, report + ".kept")
     times = {name: [] for name in steps}
+    cpu = {name: [] for name in steps}
     order = [name for name in steps for _ in range(runs)]
     rng.shuffle(order)
     for name in order:
         _, before, run = steps[name]
         if before is not None:
             before()
-        times[name].append(run())
+        seconds, cpu_seconds = run()
+        times[name].append(seconds)
+        cpu[name].append(cpu_seconds)
     sizes = {"hv.dat": os.path.getsize(data), "export.csv": os.path.getsize(csv_out + ".kept"),
              "report.htm": os.path.getsize(report + ".kept")}
-    return steps, times, sizes
+    return steps, times, cpu, sizes
 
 
-def print_table(steps, times, sizes):
+def print_table(steps, times, cpu, sizes):
     cat = statistics.median(times["cat"])
     targets = {
         "export_file": 3 * cat + statistics.median(times["write_csv"]),
         "export_stdout": 3 * cat,
         "report": 3 * cat + statistics.median(times["write_report"]),
     }
-    print("  %-36s %10s %10s %10s %8s %12s" % ("", "median", "p95", "max", "x cat", "target"))
+    print("  %-36s %10s %10s %10s %8s %12s %10s" % ("", "median", "p95", "max", "x cat", "target",
+                                                   "CPU"))
     for name, (title, _, _) in steps.items():
         values = times[name]
         median = statistics.median(values)
         target = ms(targets[name]) if name in targets else ""
-        print("  %-36s %10s %10s %10s %7.1fx %12s" % (
+        print("  %-36s %10s %10s %10s %7.1fx %12s %10s" % (
             title, ms(median), ms(percentile(values, 95)), ms(max(values)), median / cat,
-            ("<= " + target) if target else ""))
+            ("<= " + target) if target else "", ms(statistics.median(cpu[name]))))
     print("  sizes: %s" % ", ".join("%s %.1f MB" % (k, v / 1e6) for k, v in sizes.items()))
-    print("  target: 3 x cat of hv.dat (%s) plus the output's own write" % ms(cat))
+    print("  target: 3 x cat of hv.dat (%s) plus the output's own write; CPU: the median of"
+          " the command's own user and system time" % ms(cat))
     sys.stdout.flush()
 
 
@@ -165,12 +178,12 @@ def main():
                     f.write(datagen.data_file(datagen.rows(shape, size)))
                 for name in TEMPLATES:
                     shutil.copy(os.path.join(EXAMPLES, name), folder)
-                steps, times, sizes_of = measure(args.program, folder, args.runs, rng)
+                steps, times, cpu, sizes_of = measure(args.program, folder, args.runs, rng)
                 print()
                 print("%s, %s entries (median of %d runs)" % (
                     datagen.SHAPE_TITLES[shape][:1].upper() + datagen.SHAPE_TITLES[shape][1:],
                     format(size, ","), args.runs))
-                print_table(steps, times, sizes_of)
+                print_table(steps, times, cpu, sizes_of)
             finally:
                 shutil.rmtree(folder, ignore_errors=True)
 
