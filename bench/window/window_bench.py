@@ -13,6 +13,7 @@ and runtime directory.
 """
 import argparse
 import collections
+import csv
 import os
 import random
 import re
@@ -44,6 +45,10 @@ class Timeout(Exception):
 
 class Gone(Exception):
     """The program ended while a step waited for it."""
+
+
+class Incomplete(Exception):
+    """A step's file or table lacks what it should hold: the run fails."""
 
 
 # ---------------------------------------------------------------- the desktop
@@ -293,13 +298,27 @@ STEPS = [
     ("list", "List (example templates) until its question box", 0.300, "ms"),
     ("drop", "Alt+Down until the Item drop list is painted", 0.100, "ms"),
     ("row_after_drop", "a row click just after the drop list closed", 0.030, "ms"),
+    ("export", "Ctrl+E, Enter in the chooser until CSV written", 0.300, "ms"),
     ("close", "Escape until the program has ended", 0.300, "ms"),
+    ("import", "Ctrl+I, Enter on the CSV until its summary box", 1.0, "ms"),
     ("memory", "peak resident memory (VmHWM)", 150.0, "MB"),
 ]
 SORT_TARGET_WITH_READER = 0.150
 EXAMPLES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "examples")
 FIELDS = ["Item:", "Status:", "Cost:", "Date:", "Supplier:", "Supplier Contact:",
           "Supplier Contact Details:", "Notes:"]
+EXPORT_NAME = "bench-export.csv"
+IMPORT_TITLE = "Import from CSV"
+EXPORT_TITLE = "Export to CSV"
+
+
+def write_import_csv(path, table_rows):
+    """A CSV as a spreadsheet saves it, written by Python's csv module: a
+    header of the data file's keys, then the rows, top row first."""
+    with open(path, "w", encoding="utf-8", newline="") as f:
+        writer = csv.writer(f)
+        writer.writerow(datagen.KEYS)
+        writer.writerows(table_rows)
 
 
 class Layout:
@@ -310,9 +329,12 @@ class Layout:
 
 
 class Run:
-    def __init__(self, bench, data, loaded, first_item=None, find="ca"):
+    def __init__(self, bench, data, loaded, first_item=None, find="ca", rows=None,
+                 import_csv=None):
         self.b, self.x, self.t = bench, bench.screen, bench.tree
         self.loaded = loaded
+        self.rows = rows  # the loaded rows, top row first, to check the export by
+        self.import_csv = import_csv  # a CSV of as many rows for the import step
         self.first_item = first_item  # the Item on top once sorted by Item
         self.find_text = find  # two letters: each narrows the rows found
         self.added = []  # the Items the Add step added
@@ -335,6 +357,7 @@ class Run:
         self.env["HALVENOR_OPEN_LOG"] = os.path.join(self.workdir, ".opened")
         self.env.pop("NO_AT_BRIDGE", None)
         self.process = None
+        self.stderr_path = os.path.join(self.workdir, ".stderr")
         self.window = None  # the main window's X window
         self.app = self.main = None
 
@@ -343,7 +366,7 @@ class Run:
         if self.process.poll() is not None:
             said = ""
             try:
-                with open(os.path.join(self.workdir, ".stderr"), errors="replace") as f:
+                with open(self.stderr_path, errors="replace") as f:
                     lines = f.read().splitlines()[-3:]
                 said = "; it said: " + " / ".join(lines) if lines else ""
             except OSError:
@@ -381,14 +404,17 @@ class Run:
             return changed[0]
         return self.poll_pixels(rect, seen, sent, what, confirm)
 
-    def new_window(self, before, sent, what, framed_only=False):
+    def new_window(self, before, sent, what, framed_only=False, watch=None):
         """Waits for a window of the program to be mapped and painted (its
         pixel rows mostly differ from the screenshot taken before the input
-        and it is not one flat colour); returns (time, X window)."""
+        and it is not one flat colour); returns (time, X window). watch(),
+        if given, is called at each look."""
         end = self.deadline()
         candidates = []
         stride = SCREEN[0] * 4
         while True:
+            if watch is not None:
+                watch()
             for top in self.x.mapped_since():
                 candidates.append(top)
             for top in list(candidates):
@@ -715,6 +741,207 @@ class Run:
             self.alive()
             time.sleep(POLL)
 
+    # -- the CSV commands, through GTK's file chooser
+    def app_window(self, app, title, roles=None):
+        """A showing window of the program by its title (and role)."""
+        a = self.t.a
+        for w in app:
+            try:
+                if w is not None and w.name == title and \
+                        (roles is None or w.getRole() in roles) and \
+                        w.getState().contains(a.STATE_SHOWING):
+                    return w
+            except Exception:
+                pass
+        return None
+
+    def focused_text(self, root):
+        a = self.t.a
+        for node in descendants(root):
+            try:
+                if node.getRole() == a.ROLE_TEXT and node.getState().contains(a.STATE_FOCUSED):
+                    return node
+            except Exception:
+                pass
+        return None
+
+    def chooser_entry(self, app, title, location):
+        """Waits for the chooser to be in front; returns its focused text
+        entry: the name entry, or with location the one Ctrl+L opens, as a
+        person who knows where the file is would type it."""
+        a = self.t.a
+        chooser = wait("the chooser %r in front" % title, lambda: next(
+            (w for w in [self.app_window(app, title)]
+             if w is not None and w.getState().contains(a.STATE_ACTIVE)), None), self.timeout)
+        if location:
+            self.x.keys("Control_L", "l")
+        return wait("the chooser's text entry", lambda: self.focused_text(chooser), self.timeout)
+
+    def type_into_entry(self, entry, text):
+        """Replaces the entry's text; xdotool now and then loses a character
+        under Xvfb, and the chooser's completion may come in between keys
+        on a loaded machine, so it is emptied, checked and typed again
+        (untimed)."""
+        held = None
+        for attempt in range(5):
+            self.x.keys("Control_L", "a")
+            self.x.keys("BackSpace")
+            try:
+                wait("the chooser's entry emptied", lambda: self.t.text(entry) == "", 5.0)
+            except Timeout:
+                pass
+            subprocess.run(["xdotool", "type", "--delay", "20", "--", text], check=True)
+            try:
+                wait("%r typed" % text, lambda: self.t.text(entry) == text, 5.0)
+                time.sleep(0.3)  # the chooser's completion settles
+                if self.t.text(entry) == text:
+                    return
+            except Timeout:
+                pass
+            try:
+                held = self.t.text(entry)
+            except Exception:
+                held = None
+            time.sleep(0.5)
+        raise Timeout("%r typed into the chooser (it held %r)" % (text, held))
+
+    def export_csv(self):
+        """Ctrl+E, then the file's name typed into the chooser (untimed);
+        timed from Enter until the file is there, the chooser gone and the
+        program answers again. The export is written to a temporary file
+        and renamed, so the file is whole once it is there; it is read back
+        after the step."""
+        if self.rows is None:
+            return None
+        path = os.path.join(self.workdir, EXPORT_NAME)
+        self.focus(self.fields["Notes:"], "Notes:")
+        self.x.move(SCREEN[0] - 1, SCREEN[1] - 1)
+        time.sleep(0.2)
+        self.x.drain()
+        before = self.x.screenshot()
+        sent = self.x.keys("Control_L", "e")
+        _, chooser = self.new_window(before, sent, "export chooser", framed_only=True)
+        entry = self.chooser_entry(self.app, EXPORT_TITLE, location=False)
+        self.type_into_entry(entry, EXPORT_NAME)
+        count = self.fields["Items:"]
+        sent = self.x.keys("Return")
+        end = self.deadline()
+        while True:
+            closed = self.x.rect_of(chooser) is None
+            if closed and not hasattr(self, "export_chooser_gone"):
+                self.export_chooser_gone = time.monotonic() - sent
+            if os.path.exists(path) and closed and self.t.text(count) is not None:
+                seconds = time.monotonic() - sent
+                break
+            if time.monotonic() > end:
+                raise Timeout("the CSV written")
+            self.alive()
+            time.sleep(POLL)
+        self.check_export(path)
+        return seconds
+
+    def check_export(self, path):
+        """Every entry has its row in the export: the loaded rows and the
+        Items the Add step added, besides a header of eight titles."""
+        with open(path, encoding="utf-8-sig", newline="") as f:
+            read = list(csv.reader(f))
+        expected = self.loaded + len(self.added)
+        if not read or len(read[0]) != len(datagen.KEYS):
+            raise Incomplete("the export has no header of eight columns")
+        body = read[1:]
+        if len(body) != expected:
+            raise Incomplete("the export holds %d rows, not %d" % (len(body), expected))
+        missing = collections.Counter(tuple(r) for r in self.rows)
+        missing.subtract(tuple(r) for r in body)
+        lacking = sum(n for n in missing.values() if n > 0)
+        items = {r[0] for r in body}
+        if lacking or any(item not in items for item in self.added):
+            raise Incomplete("the export lacks %d of the entries" % (
+                lacking + sum(1 for item in self.added if item not in items)))
+        self.exported = len(body)
+
+    def import_csv_step(self):
+        """A second program in an empty folder of its own (started untimed),
+        Ctrl+I, the CSV's path typed into the chooser's location (untimed);
+        timed from Enter until the summary box is painted and the program
+        answers. Then, untimed: the summary's count, OK, the count beside
+        the table and its top row, and a clean close whose hv.dat holds
+        every entry."""
+        if self.import_csv is None:
+            return None
+        t, a = self.t, self.t.a
+        first = self.process
+        if first is not None and first.poll() is None:
+            raise RuntimeError("the import runs after the first program has ended")
+        folder = os.path.join(self.workdir, "import-here")
+        os.mkdir(folder)
+        self.stderr_path = os.path.join(self.workdir, ".stderr-import")
+        with open(self.stderr_path, "wb") as err:
+            self.process = subprocess.Popen([self.b.args.program], cwd=folder, env=self.env,
+                                            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                            stderr=err)
+        app = wait("the second program on the accessibility bus",
+                   lambda: t.app(self.process.pid), self.timeout)
+        main = wait("its main window", lambda: t.main_window(app), self.timeout)
+        fields = {name: wait("its field " + name, lambda: t.find(main, (a.ROLE_TEXT,), name),
+                             self.timeout) for name in ("Item:", "Notes:", "Items:")}
+        table = wait("its table", lambda: t.find(main, (a.ROLE_TABLE, a.ROLE_TREE_TABLE),
+                                                 "Entries"), self.timeout).queryTable()
+        wait("an empty list", lambda: t.text(fields["Items:"]) == "0", self.timeout)
+        self.focus(fields["Notes:"], "Notes:")
+        self.x.move(SCREEN[0] - 1, SCREEN[1] - 1)
+        time.sleep(0.3)
+        self.x.drain()
+        before = self.x.screenshot()
+        sent = self.x.keys("Control_L", "i")
+        _, chooser = self.new_window(before, sent, "import chooser", framed_only=True)
+        entry = self.chooser_entry(app, IMPORT_TITLE, location=True)
+        self.type_into_entry(entry, self.import_csv)
+        self.x.drain()
+        before = self.x.screenshot()
+        sent = self.x.keys("Return")
+
+        def watch():
+            if not hasattr(self, "import_chooser_gone") and self.x.rect_of(chooser) is None:
+                self.import_chooser_gone = time.monotonic() - sent
+        _, box_window = self.new_window(before, sent, "summary box", framed_only=True,
+                                        watch=watch)
+        end = self.deadline()
+        while True:
+            box = self.app_window(app, IMPORT_TITLE, (a.ROLE_ALERT, a.ROLE_DIALOG))
+            if box is not None:
+                seconds = time.monotonic() - sent
+                break
+            if time.monotonic() > end:
+                raise Timeout("summary box in the accessibility tree")
+            self.alive()
+            time.sleep(POLL)
+        said = " ".join(node.name for node in descendants(box)
+                        if node.getRole() == a.ROLE_LABEL and node.name)
+        told = "Imported %d entries from %s." % (self.loaded, os.path.basename(self.import_csv))
+        if told not in said:
+            raise Incomplete("the summary says %r, not %r" % (said, told))
+        ok = wait("OK", lambda: t.find(box, (a.ROLE_PUSH_BUTTON,), "OK"), self.timeout)
+        self.focus(ok, "OK")
+        self.x.keys("space")
+        self.gone(box_window, "summary box closed")
+        if t.text(fields["Items:"]) != str(self.loaded):
+            raise Incomplete("the count says %s after the import" % t.text(fields["Items:"]))
+        if self.rows and table.getAccessibleAt(0, 0).name != self.rows[0][0]:
+            raise Incomplete("the file's first row is not on top")
+        self.focus(fields["Item:"], "Item:")
+        time.sleep(0.2)
+        self.x.keys("Escape")
+        try:
+            status = self.process.wait(timeout=self.timeout)
+        except subprocess.TimeoutExpired:
+            raise Timeout("the second program's end")
+        if status != 0:
+            raise Incomplete("the second program ended with status %d" % status)
+        with open(os.path.join(folder, "hv.dat"), "rb") as f:
+            self.imported_saved = datagen.entry_count(f.read())
+        return seconds
+
     def peak_memory(self):
         with open("/proc/%d/status" % self.process.pid) as f:
             for line in f:
@@ -762,11 +989,15 @@ class Run:
                   [("find", self.find), ("find_more", self.find_more),
                    ("find_clear", self.find_clear)],
                   [("list", self.list_report)],
-                  [("drop", self.drop_list), ("row_after_drop", self.row_after_drop)]]
+                  [("drop", self.drop_list), ("row_after_drop", self.row_after_drop)],
+                  [("export", self.export_csv)]]
         self.rng.shuffle(groups)
         order = [("start", self.start), ("controls", self.find_controls)]
         order += [step for group in groups for step in group]
         order += [("memory", self.peak_memory), ("close", self.close)]
+        # A second program of its own, once this one has ended: it shares
+        # nothing with the steps before it.
+        order += [("import", self.import_csv_step)]
         for name, step in order:
             try:
                 value = step()
@@ -778,10 +1009,21 @@ class Run:
                 result[name] = "ended"
                 result["problem"] = str(e)
                 break
+            except Incomplete as e:
+                result[name] = "incomplete"
+                result["problem"] = "%s: %s" % (name, e)
+                break
             if name != "controls" and value is not None:
                 result[name] = value
-        else:
-            result["saved"] = self.saved_entries()
+            if name == "close":
+                result["saved"] = self.saved_entries()
+        if hasattr(self, "exported"):
+            result["exported"] = self.exported
+        for name in ("export_chooser_gone", "import_chooser_gone"):
+            if hasattr(self, name):
+                result[name] = getattr(self, name)
+        if hasattr(self, "imported_saved"):
+            result["imported_saved"] = self.imported_saved
         self.kill()
         return result
 
@@ -830,10 +1072,10 @@ class Bench:
         finally:
             run.cleanup()
 
-    def run_size(self, shape, size, data, first_item, find):
+    def run_size(self, shape, size, data, first_item, find, rows=None, import_csv=None):
         results = []
         for i in range(self.args.runs):
-            run = Run(self, data, size, first_item, find)
+            run = Run(self, data, size, first_item, find, rows, import_csv)
             try:
                 result = run.measure()
             finally:
@@ -930,6 +1172,25 @@ def report(shape, size, results, reader):
                                      "INCOMPLETE", "%s entries, found %s" % (
                                          format(expected, ","),
                                          ", ".join(str(s) for s in saved))))
+    for key, title in (("export_chooser_gone", "of export: Enter until the chooser is gone"),
+                       ("import_chooser_gone", "of import: Enter until the chooser is gone")):
+        values = [r[key] for r in results if key in r]
+        if values:
+            print("  %-46s %12s %10s %10s" % (title, show(statistics.median(values), "ms"),
+                                              show(percentile(values, 95), "ms"),
+                                              show(max(values), "ms")))
+    exported = [r["exported"] for r in results if "exported" in r]
+    if exported:
+        print("  %-46s %12s   %s" % ("CSV export read back (csv module)", "complete",
+                                     "every entry's row, %s" % ", ".join(
+                                         str(n) for n in sorted(set(exported)))))
+    imported = [r["imported_saved"] for r in results if "imported_saved" in r]
+    if imported:
+        complete = all(n == size for n in imported)
+        print("  %-46s %12s   %s" % ("hv.dat after import and close", "complete" if complete
+                                     else "INCOMPLETE", "%s entries, found %s" % (
+                                         format(size, ","),
+                                         ", ".join(str(n) for n in imported))))
     sys.stdout.flush()
 
 
@@ -1008,7 +1269,10 @@ def main():
             for size in sizes:
                 rows = datagen.rows(shape, size)
                 first = min((r[0] for r in rows), key=str.lower)
-                files[shape, size] = (datagen.data_file(rows), first, find_text(rows))
+                import_csv = os.path.join(scratch, "import-%s-%d.csv" % (shape, size))
+                write_import_csv(import_csv, rows)
+                files[shape, size] = (datagen.data_file(rows), first, find_text(rows), rows,
+                                      import_csv)
         passes = [False, True] if args.screen_reader else [False]
         for reader in passes:
             if reader:
