@@ -16,12 +16,11 @@ int EntryList::Insert(int index, Entry entry) {
     return index;
 }
 
-bool EntryList::Change(int index, Entry entry) {
+bool EntryList::Change(int index, const Entry& entry) {
     if (!IsIndex(index)) return false;
     PackedEntry& slot = m_entries[static_cast<std::size_t>(index)];
     if (slot.Holds(entry)) return false;
     const PackedEntry before = std::exchange(slot, PackedEntry(entry));
-    entry = Entry();
     const FieldViews beforeFields = before.Views();
     const FieldViews afterFields = slot.Views();
     for (IEntryListObserver* observer : m_observers)

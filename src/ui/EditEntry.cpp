@@ -62,20 +62,23 @@ void CMainDlg::OnButtonUpdate() {
 
 void CMainDlg::UpdateEntry() {
     const int index = m_shown.EntryAt(m_list.GetSelectionMark());
+    // The drop lists learn the fields' Item and Status whether or not the
+    // entry changes; the fields are emptied at the end either way.
+    UpdateDropLists();
     if (!m_strItem.empty() && index >= 0) {
         const SortState sortBefore = CurrentSort();
         Entry before = m_entries.At(index);
-        if (m_entries.Change(index, EditorEntry()))
+        Entry after = TakeEditorEntry();
+        if (m_entries.Change(index, after))
             m_history.Record({TableChange::Kind::Update,
                               index,
                               std::move(before),
-                              m_entries.At(index),
+                              std::move(after),
                               {},
                               sortBefore,
                               CurrentSort()});
         ShowCostTotal();
     }
-    UpdateDropLists();
     AutoSizeColumns();
     ClearEditorFields();
 }

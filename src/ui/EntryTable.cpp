@@ -43,14 +43,28 @@ Entry CMainDlg::EditorEntry() {
     return entry;
 }
 
-void CMainDlg::ShowEntryInFields(const Entry& entry) {
+// For a command that empties the fields once it has their entry: the texts
+// move, so a value of hundreds of megabytes is not held twice.
+Entry CMainDlg::TakeEditorEntry() {
+    Entry entry;
     for (const EditorField& field : kEditorFields)
-        this->*field.editor = FieldText(entry, field.column);
+        FieldText(entry, field.column) = std::move(this->*field.editor);
+    ClearEditorFields();
+    return entry;
 }
 
+void CMainDlg::ShowEntryInFields(const Entry& entry) { ShowEntryInFields(ViewsOf(entry)); }
+
+void CMainDlg::ShowEntryInFields(const FieldViews& entry) {
+    for (const EditorField& field : kEditorFields)
+        (this->*field.editor).assign(FieldText(entry, field.column));
+}
+
+// The fields take the row's texts from where the list keeps them: an entry
+// of hundreds of megabytes is copied once, into the fields.
 void CMainDlg::LoadEntryFromRow(int nRow) {
     const int index = m_shown.EntryAt(nRow);
-    ShowEntryInFields(m_entries.IsIndex(index) ? m_entries.At(index) : Entry());
+    ShowEntryInFields(m_entries.IsIndex(index) ? m_entries.Fields(index) : FieldViews());
 }
 
 // The Items box counts every entry, whatever a find shows.

@@ -155,7 +155,9 @@ private:
     // The editor members in column order, and the entry they hold.
     std::array<CString*, kEntryColumnCount> EditorFields();
     Entry EditorEntry();
+    Entry TakeEditorEntry();
     void ShowEntryInFields(const Entry& entry);
+    void ShowEntryInFields(const FieldViews& entry);
     SortState CurrentSort() const;
     // Takes a recorded change back, or does it again.
     void ApplyTableChange(const TableChange& change, bool forward);
