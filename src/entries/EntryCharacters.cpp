@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "entries/Reordered.h"
+
 namespace {
 
 constexpr char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
@@ -101,16 +103,7 @@ void EntryCharacters::Erase(std::size_t index) {
     for (auto& words : m_pairs) words.erase(words.begin() + at);
 }
 
-// Each sequence of words is gathered from a contiguous copy of itself: a
-// copy's random reads cost less than a sequence's, and writing the sequence
-// in order costs little.
 void EntryCharacters::Reorder(const std::vector<int>& order) {
-    std::vector<std::uint64_t> copy;
-    auto reorder = [&](std::deque<std::uint64_t>& words) {
-        copy.assign(words.begin(), words.end());
-        auto to = words.begin();
-        for (const int from : order) *to++ = copy[static_cast<std::size_t>(from)];
-    };
-    reorder(m_characters);
-    for (auto& words : m_pairs) reorder(words);
+    ::Reorder(m_characters, order);
+    for (auto& words : m_pairs) ::Reorder(words, order);
 }

@@ -3,6 +3,8 @@
 #include <functional>
 #include <string_view>
 
+#include "entries/Reordered.h"
+
 namespace {
 
 std::uint32_t PairHash(std::string_view item, std::string_view supplier) {
@@ -43,8 +45,5 @@ void ItemSupplierHashes::OnEntryRemoved(int index, const FieldViews&) {
 }
 
 void ItemSupplierHashes::OnEntriesReordered(const std::vector<int>& order) {
-    // Gathered from a contiguous copy, whose random reads cost less.
-    const std::vector<std::uint32_t> copy(m_hashes.begin(), m_hashes.end());
-    auto to = m_hashes.begin();
-    for (const int from : order) *to++ = copy[static_cast<std::size_t>(from)];
+    Reorder(m_hashes, order);
 }
