@@ -2,6 +2,7 @@
 
 #include <wx/event.h>
 
+#include "CloseRequests.h"
 #include "HostedDialog.h"
 #include "Services.h"
 
@@ -14,13 +15,14 @@ DialogHost::~DialogHost() {
 }
 
 int DialogHost::RunModal(CDialog& dialog) {
+    KeepCloseRequestsUnderModals();
     HostedDialog window(ParentForModal(), dialog);
     // The dialog hears once that its window is up, from the main loop
     // (showing a modal dialog initialises it just before its loop starts).
-    window.Bind(wxEVT_INIT_DIALOG, [&window, &dialog](wxInitDialogEvent& event) {
+    window.Bind(wxEVT_INIT_DIALOG, [&window](wxInitDialogEvent& event) {
         event.Skip();
-        window.CallAfter([&dialog]() {
-            if (!dialog.HasEnded() && dialog.IsWindow()) dialog.SendMessage(WM_SHOWWINDOW, TRUE);
+        window.CallAfter([&window]() {
+            window.Deliver([](CDialog& d) { d.SendMessage(WM_SHOWWINDOW, TRUE); });
         });
     });
     m_running.push_back(&window);
@@ -33,7 +35,12 @@ void DialogHost::RequestShutdown() {
     m_shuttingDown = true;
     m_boxes.CloseForShutdown();
     if (m_chooser != nullptr) m_chooser->CloseForShutdown();
-    if (!m_running.empty()) m_running.back()->CancelIfIdle();
+    if (!m_running.empty()) m_running.back()->RequestClose();
+}
+
+void DialogHost::RequestClose(void* toolkitWindow) {
+    for (HostedDialog* window : m_running)
+        if (window->GetHandle() == toolkitWindow) window->RequestClose();
 }
 
 wxWindow* DialogHost::FrontWindow() {

@@ -28,6 +28,11 @@ public:
     void RequestShutdown();
     bool ShuttingDown() const { return m_shuttingDown; }
 
+    // The window manager asked to close this toolkit window while GTK would
+    // drop the request (a modal box or dialog is over it): the dialog it
+    // shows closes once the modal one has gone.
+    void RequestClose(void* toolkitWindow);
+
     // The one host of the program, while it exists.
     static DialogHost* Instance() { return s_instance; }
     // The dialog window in front.

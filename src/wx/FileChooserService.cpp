@@ -4,6 +4,7 @@
 #include <wx/dirdlg.h>
 #include <wx/filedlg.h>
 
+#include "CloseRequests.h"
 #include "DialogHost.h"
 #include "Services.h"
 #include "Text.h"
@@ -20,6 +21,7 @@ CString PathForCore(const wxString& path) {
 }  // namespace
 
 CString FileChooserService::Run(wxDialog& chooser, const std::function<wxString()>& path) {
+    KeepCloseRequestsUnderModals();
     wxDialog* previous = m_current;
     m_current = &chooser;
     const int result = chooser.ShowModal();

@@ -9,6 +9,8 @@
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
 
+#include <utility>
+
 #include "AppIcon.h"
 #include "DialogChrome.h"
 #include "DialogControls.h"
@@ -69,7 +71,7 @@ void HostedDialog::Build() {
     Bind(wxEVT_CONTEXT_MENU, &HostedDialog::OnContextMenu, this);
     Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent& event) {
         if (event.CanVeto()) event.Veto();
-        Deliver([](CDialog& d) { d.SendCommand(IDCANCEL); });
+        RequestClose();
     });
 }
 
@@ -195,8 +197,11 @@ int HostedDialog::Run() {
     return m_dialog.GetModalResult();
 }
 
-void HostedDialog::CancelIfIdle() {
-    if (m_delivering > 0) return;
+void HostedDialog::RequestClose() {
+    if (m_delivering > 0) {
+        m_closePending = true;
+        return;
+    }
     // The menu's own loop ends first; the dialog is cancelled once it has.
     if (m_openMenu != nullptr) {
         m_cancelAfterMenu = true;
@@ -220,5 +225,10 @@ void HostedDialog::Deliver(const std::function<void(CDialog&)>& send) {
         m_dialog.SendCommand(IDCANCEL);
     --m_delivering;
     SyncWidgets();
-    if (m_dialog.HasEnded() && IsModal()) EndModal(m_dialog.GetModalResult());
+    if (m_dialog.HasEnded()) {
+        if (IsModal()) EndModal(m_dialog.GetModalResult());
+    } else if (std::exchange(m_closePending, false)) {
+        // Once GTK has finished with what the message left behind.
+        CallAfter([this]() { RequestClose(); });
+    }
 }

@@ -36,9 +36,11 @@ public:
     // destroy; returns the dialog's result.
     int Run();
 
-    // Cancels the dialog like Escape unless a message to it is still being
-    // handled (then the host cancels it once that has returned).
-    void CancelIfIdle();
+    // Closes the dialog like Escape: the window manager's close request, and
+    // the program's end. While a message to it is being handled (a box or a
+    // chooser may be up over it), the request waits and is carried out as
+    // soon as that message has returned, so no request is lost.
+    void RequestClose();
 
     // The widget that shows the control with that id, or none. The
     // in-process tests reach the widgets through it, to act on them as the
@@ -103,6 +105,7 @@ private:
     bool m_cancelAfterMenu = false;
     // Keeps a nested modal loop from delivering a message while the core handles one.
     int m_delivering = 0;
+    bool m_closePending = false;  // a close request that came during a message
     unsigned long m_dialogRevision = ULONG_MAX;
     unsigned long m_focusSerial = 0;  // the core's focus request carried out last
     std::vector<int> m_changeIds;     // edit boxes whose every change the dialog hears of

@@ -1,6 +1,7 @@
 #include <gtk/gtk.h>
 #include <wx/window.h>
 
+#include "CloseRequests.h"
 #include "DialogHost.h"
 #include "Services.h"
 #include "Text.h"
@@ -45,6 +46,7 @@ int MessageBoxService::Show(const CString& text, const CString& caption, UINT ty
     G_GNUC_END_IGNORE_DEPRECATIONS
     gtk_dialog_set_default_response(GTK_DIALOG(box), yesNo ? GTK_RESPONSE_YES : GTK_RESPONSE_OK);
 
+    KeepCloseRequestsUnderModals();
     GtkWidget* previous = m_current;
     m_current = box;
     const gint response = gtk_dialog_run(GTK_DIALOG(box));

@@ -1,8 +1,10 @@
 """Every way of ending the program ends it with status 0 and writes the
 table to hv.dat."""
 import os
+import glob
 import signal
 import subprocess
+import time
 
 import pyatspi
 
@@ -25,6 +27,23 @@ def enter_in_cost(p):
 def escape(p):
     p.focus(p.field("Item:"))
     key("Escape")
+
+
+def main_window_id(p):
+    """The X window of the program's own window: of the windows the window
+    manager holds for it, the one that is not a box over another (no
+    WM_TRANSIENT_FOR)."""
+    listed = subprocess.run(["wmctrl", "-l", "-p"], check=True, capture_output=True,
+                            text=True).stdout.splitlines()
+    for line in listed:
+        window, _desktop, pid = line.split()[:3]
+        if int(pid) != p.process.pid:
+            continue
+        hints = subprocess.run(["xprop", "-id", window, "WM_TRANSIENT_FOR"],
+                               check=True, capture_output=True, text=True).stdout
+        if "window id" not in hints:
+            return window
+    raise AssertionError("no main window among " + repr(listed))
 
 
 def close_request(p):
@@ -94,6 +113,19 @@ class ClosingTest(harness.ProgramTest):
         harness.xdo("key", "--window", window, "Escape")
         self.assertEqual(p.wait_exit(), 0)
         self.assertEqual(read(p.path("hv.dat")), data_file(ROWS))
+
+    def test_a_close_request_while_a_box_is_up_ends_the_program_once_it_is_answered(self):
+        # A hand-edited line gives a notice box at the start. The window
+        # manager's close request for the window behind it must not be lost.
+        hand_edited = data_file(ROWS) + b"# checked with the venue\r\n"
+        p = self.start(files={"hv.dat": hand_edited})
+        box = p.window("Halvenor", role=pyatspi.ROLE_ALERT)
+        subprocess.run(["wmctrl", "-i", "-c", main_window_id(p)], check=True)
+        time.sleep(0.5)  # the request reaches the program while the box is up
+        p.answer(box, "OK")
+        self.assertEqual(p.wait_exit(), 0)
+        self.assertEqual(read(p.path("hv.dat")), data_file(ROWS))
+        self.assertEqual([read(kept) for kept in glob.glob(p.path("hv.dat.*.bak"))], [hand_edited])
 
     def test_without_a_data_file_an_empty_one_is_left(self):
         p = self.start()

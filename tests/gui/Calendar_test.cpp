@@ -91,7 +91,7 @@ TEST_F(WidgetTest, CalendarOpensOnTheCoreDayAndAClickedDayReachesTheDateField) {
         ClickDay(*calendar, 1999, 12, 31);
         EXPECT_EQ(Iso(CoreDay(dialog)), "1999-12-31");
         // Closed like Escape: the day is still the result.
-        window.CancelIfIdle();
+        window.RequestClose();
     });
     RunMainDialog([](HostedDialog& window, CDialog&) {
         Type(window, IDC_EDIT_COST, "12");

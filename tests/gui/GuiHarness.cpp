@@ -29,7 +29,7 @@ int ScriptedHost::RunModal(CDialog& dialog) {
             return;
         }
         if (script) script(*window, dialog);
-        if (!dialog.HasEnded()) window->CancelIfIdle();
+        if (!dialog.HasEnded()) window->RequestClose();
     });
     const int result = m_host.RunModal(dialog);
     *running = false;
