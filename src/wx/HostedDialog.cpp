@@ -28,8 +28,12 @@ HostedDialog::HostedDialog(wxWindow* parent, CDialog& dialog)
       m_dialog(dialog) {}
 
 HostedDialog::~HostedDialog() {
-    if (m_list != nullptr) m_list->Detach();
+    if (m_list.widget != nullptr) m_list.widget->Detach();
 }
+
+int HostedDialog::Binding::Id() const { return control->tmpl->id; }
+ControlKind HostedDialog::Binding::Kind() const { return control->tmpl->kind; }
+wxWindow* HostedDialog::Binding::Window() const { return control->window; }
 
 void HostedDialog::Build() {
     const DialogTemplate& t = m_dialog.GetTemplate();
@@ -45,11 +49,7 @@ void HostedDialog::Build() {
     m_changeIds = m_dialog.HandledControlIds();
     m_controls = std::make_unique<DialogControls>(this, t);
     for (const DialogControl& c : m_controls->All()) {
-        Binding binding;
-        binding.id = c.tmpl->id;
-        binding.kind = c.tmpl->kind;
-        binding.window = c.window;
-        m_bindings.push_back(binding);
+        m_bindings.push_back(Binding{&c});
     }
     for (Binding& binding : m_bindings) BindControl(binding);
 
@@ -62,7 +62,7 @@ void HostedDialog::Build() {
     CallAfter([this, resizable = IsResizable(t)]() {
         m_shownOnce = true;
         for (Binding& binding : m_bindings)
-            if (auto* box = dynamic_cast<wxTextCtrl*>(binding.window); box && !box->IsEditable())
+            if (auto* box = dynamic_cast<wxTextCtrl*>(binding.Window()); box && !box->IsEditable())
                 WidenToShowText(*box);
         if (resizable) AllowShrinking();
     });
@@ -76,19 +76,19 @@ void HostedDialog::Build() {
 }
 
 void HostedDialog::BindControl(Binding& binding) {
-    const int id = binding.id;
-    switch (binding.kind) {
+    const int id = binding.Id();
+    switch (binding.Kind()) {
         case ControlKind::Button:
         case ControlKind::DefaultButton:
-            binding.window->Bind(wxEVT_BUTTON, [this, id](wxCommandEvent&) {
+            binding.Window()->Bind(wxEVT_BUTTON, [this, id](wxCommandEvent&) {
                 Deliver([id](CDialog& d) { d.SendCommand(id); });
             });
             break;
         case ControlKind::Edit:
-            binding.window->Bind(wxEVT_TEXT, [this, id](wxCommandEvent&) { OnUserText(id); });
+            binding.Window()->Bind(wxEVT_TEXT, [this, id](wxCommandEvent&) { OnUserText(id); });
             break;
         case ControlKind::ComboBox:
-            if (auto* drop = dynamic_cast<DropListBox*>(binding.window)) {
+            if (auto* drop = dynamic_cast<DropListBox*>(binding.Window())) {
                 drop->Entry()->Bind(wxEVT_TEXT, [this, id](wxCommandEvent& event) {
                     event.Skip();
                     OnUserText(id);
@@ -98,20 +98,17 @@ void HostedDialog::BindControl(Binding& binding) {
             break;
         case ControlKind::ListView:
             // The template's first list view is the one shown and attached.
-            if (m_list == nullptr) {
-                m_list = dynamic_cast<EntryListView*>(binding.window);
-                m_listId = id;
-            }
+            if (m_list.widget == nullptr)
+                m_list = {dynamic_cast<EntryListView*>(binding.Window()), id};
             break;
         case ControlKind::MonthCalendar:
-            m_calendar = dynamic_cast<wxCalendarCtrlBase*>(binding.window);
-            m_calendarId = id;
+            m_calendar = {dynamic_cast<wxCalendarCtrlBase*>(binding.Window()), id};
             // GTK moves the day as it turns the month, too.
-            if (m_calendar != nullptr) {
-                m_calendar->Bind(wxEVT_CALENDAR_SEL_CHANGED,
-                                 [this](wxCalendarEvent&) { OnUserDay(); });
-                m_calendar->Bind(wxEVT_CALENDAR_PAGE_CHANGED,
-                                 [this](wxCalendarEvent&) { OnUserDay(); });
+            if (m_calendar.widget != nullptr) {
+                m_calendar.widget->Bind(wxEVT_CALENDAR_SEL_CHANGED,
+                                        [this](wxCalendarEvent&) { OnUserDay(); });
+                m_calendar.widget->Bind(wxEVT_CALENDAR_PAGE_CHANGED,
+                                        [this](wxCalendarEvent&) { OnUserDay(); });
             }
             break;
         default: break;
@@ -120,8 +117,8 @@ void HostedDialog::BindControl(Binding& binding) {
 
 void HostedDialog::AttachDropLists(bool attach) {
     for (Binding& binding : m_bindings) {
-        auto* drop = dynamic_cast<DropListBox*>(binding.window);
-        auto* core = dynamic_cast<CComboBox*>(m_dialog.GetDlgItem(binding.id));
+        auto* drop = dynamic_cast<DropListBox*>(binding.Window());
+        auto* core = dynamic_cast<CComboBox*>(m_dialog.GetDlgItem(binding.Id()));
         if (drop == nullptr) continue;
         if (attach && core != nullptr)
             drop->Attach(*core);
@@ -131,11 +128,11 @@ void HostedDialog::AttachDropLists(bool attach) {
 }
 
 void HostedDialog::AttachList() {
-    if (m_list == nullptr) return;
-    auto* core = dynamic_cast<CListCtrl*>(m_dialog.GetDlgItem(m_listId));
+    if (m_list.widget == nullptr) return;
+    auto* core = dynamic_cast<CListCtrl*>(m_dialog.GetDlgItem(m_list.id));
     if (core == nullptr) return;
-    m_list->onUserSelect = [this](int row) {
-        auto* list = dynamic_cast<CListCtrl*>(m_dialog.GetDlgItem(m_listId));
+    m_list.widget->onUserSelect = [this](int row) {
+        auto* list = dynamic_cast<CListCtrl*>(m_dialog.GetDlgItem(m_list.id));
         if (list == nullptr || m_dialog.HasEnded()) return;
         if (row >= 0)
             list->SelectByUser(row);
@@ -143,37 +140,37 @@ void HostedDialog::AttachList() {
             list->DeselectByUser();
     };
     // The click is handed on once GTK has finished with it.
-    m_list->onBodyClick = [this]() {
+    m_list.widget->onBodyClick = [this]() {
         CallAfter([this]() {
             Deliver([this](CDialog& d) {
-                NMHDR header{m_listId, NM_CLICK};
+                NMHDR header{m_list.id, NM_CLICK};
                 d.SendNotify(header);
             });
         });
     };
-    m_list->onHeaderClick = [this](int column) {
+    m_list.widget->onHeaderClick = [this](int column) {
         CallAfter([this, column]() {
             Deliver([this, column](CDialog& d) {
-                NMLISTVIEW notify{{m_listId, LVN_COLUMNCLICK}, -1, column};
+                NMLISTVIEW notify{{m_list.id, LVN_COLUMNCLICK}, -1, column};
                 d.SendNotify(notify.hdr);
             });
         });
     };
     // The core hears of the list's new size, and of the window's, which
     // fits the columns to it.
-    m_list->onResized = [this](int cx, int cy) {
+    m_list.widget->onResized = [this](int cx, int cy) {
         if (m_dialog.HasEnded()) return;
-        m_dialog.SetControlClientSize(m_listId, cx, cy);
+        m_dialog.SetControlClientSize(m_list.id, cx, cy);
         CallAfter([this]() { Deliver([](CDialog& d) { d.SendMessage(WM_SIZE); }); });
     };
-    m_list->Attach(*core);
+    m_list.widget->Attach(*core);
 }
 
 int HostedDialog::Run() {
     Build();
-    if (m_list != nullptr) {
-        const wxSize size = m_list->GetClientSize();
-        m_dialog.SetControlClientSize(m_listId, size.x, size.y);
+    if (m_list.widget != nullptr) {
+        const wxSize size = m_list.widget->GetClientSize();
+        m_dialog.SetControlClientSize(m_list.id, size.x, size.y);
     }
     m_dialog.InitDialog();
     AttachList();
@@ -191,7 +188,7 @@ int HostedDialog::Run() {
     }
     // A dialog never outlives its window.
     if (!m_dialog.HasEnded()) m_dialog.SendCommand(IDCANCEL);
-    if (m_list != nullptr) m_list->Detach();
+    if (m_list.widget != nullptr) m_list.widget->Detach();
     AttachDropLists(false);
     m_dialog.DestroyDialog();
     return m_dialog.GetModalResult();

@@ -21,6 +21,7 @@
 
 class CMonthCalCtrl;
 class DialogControls;
+struct DialogControl;
 class EntryListView;
 class wxCalendarCtrlBase;
 class wxMenu;
@@ -58,11 +59,21 @@ public:
     void SyncWidgets(bool all = false);
 
 private:
+    // A control's widget (as the template made it) and the revision of the
+    // core's control that it showed last.
     struct Binding {
-        int id = -1;
-        ControlKind kind = ControlKind::Label;
-        wxWindow* window = nullptr;
+        const DialogControl* control = nullptr;
         unsigned long revision = ULONG_MAX;
+        int Id() const;
+        ControlKind Kind() const;
+        wxWindow* Window() const;
+    };
+    // A control the dialog talks to directly, as its own widget type: the
+    // widget and the id are set together, once.
+    template <class Widget>
+    struct TypedControl {
+        Widget* widget = nullptr;
+        int id = -1;
     };
 
     void Build();
@@ -97,10 +108,8 @@ private:
     bool m_shownOnce = false;
     std::unique_ptr<DialogControls> m_controls;
     std::vector<Binding> m_bindings;
-    EntryListView* m_list = nullptr;
-    int m_listId = -1;
-    wxCalendarCtrlBase* m_calendar = nullptr;
-    int m_calendarId = -1;
+    TypedControl<EntryListView> m_list;  // the template's first list view
+    TypedControl<wxCalendarCtrlBase> m_calendar;
     wxMenu* m_openMenu = nullptr;  // the system menu while it is open
     bool m_cancelAfterMenu = false;
     // Keeps a nested modal loop from delivering a message while the core handles one.

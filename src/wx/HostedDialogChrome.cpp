@@ -68,10 +68,10 @@ void DecorateWhenRealized(GtkWidget* widget, const DialogTemplate& t) {
 void HostedDialog::EvenHeights() {
     std::vector<wxWindow*> lines;
     for (Binding& binding : m_bindings) {
-        wxWindow* window = binding.window;
+        wxWindow* window = binding.Window();
         if (auto* drop = dynamic_cast<DropListBox*>(window)) window = drop->Entry();
-        if (binding.kind == ControlKind::Edit || binding.kind == ControlKind::ComboBox ||
-            binding.kind == ControlKind::Button || binding.kind == ControlKind::DefaultButton)
+        if (binding.Kind() == ControlKind::Edit || binding.Kind() == ControlKind::ComboBox ||
+            binding.Kind() == ControlKind::Button || binding.Kind() == ControlKind::DefaultButton)
             lines.push_back(window);
     }
     int height = 0;
@@ -89,16 +89,16 @@ void HostedDialog::EvenHeights() {
 void HostedDialog::AllowShrinking() {
     const wxSize opening = GetSize();
     for (Binding& binding : m_bindings) {
-        if (binding.kind == ControlKind::ListView)
-            binding.window->SetMinSize(FromDIP(wxSize(240, 90)));
+        if (binding.Kind() == ControlKind::ListView)
+            binding.Window()->SetMinSize(FromDIP(wxSize(240, 90)));
         // Fields give up width down to a few characters; a box that shows
         // the program's text (a count, a total) keeps the width its layout
         // or its text gave it, so that a figure is never cut short.
-        if (m_widened.count(binding.window) != 0) continue;
-        if (auto* box = dynamic_cast<wxTextCtrl*>(binding.window); box && !box->IsEditable())
+        if (m_widened.count(binding.Window()) != 0) continue;
+        if (auto* box = dynamic_cast<wxTextCtrl*>(binding.Window()); box && !box->IsEditable())
             continue;
-        if (binding.kind == ControlKind::Edit || binding.kind == ControlKind::ComboBox) {
-            wxWindow* field = binding.window;
+        if (binding.Kind() == ControlKind::Edit || binding.Kind() == ControlKind::ComboBox) {
+            wxWindow* field = binding.Window();
             if (auto* drop = dynamic_cast<DropListBox*>(field)) field = drop->Entry();
             field->SetMinSize(wxSize(field->GetCharWidth() * 6, field->GetMinSize().y));
         }

@@ -48,7 +48,7 @@ void HostedDialog::SyncWidgets(bool all) {
         if (GetTitle() != title) SetTitle(title);
     }
     for (Binding& binding : m_bindings) {
-        CWnd* control = m_dialog.GetDlgItem(binding.id);
+        CWnd* control = m_dialog.GetDlgItem(binding.Id());
         if (control == nullptr) continue;
         if (!all && control->Revision() == binding.revision) continue;
         binding.revision = control->Revision();
@@ -71,7 +71,7 @@ int HostedDialog::FocusedControlId() const {
     const wxWindow* focus = wxWindow::FindFocus();
     for (const Binding& binding : m_bindings) {
         for (const wxWindow* at = focus; at != nullptr && at != this; at = at->GetParent())
-            if (at == binding.window) return binding.id;
+            if (at == binding.Window()) return binding.Id();
     }
     return 0;
 }
@@ -80,31 +80,31 @@ int HostedDialog::FocusedControlId() const {
 // user's: showing a control never comes back as a change to the core.
 void HostedDialog::ShowControl(Binding& binding, CWnd& control) {
     const wxString text = FromCore(control.GetWindowText());
-    switch (binding.kind) {
+    switch (binding.Kind()) {
         case ControlKind::Label:
-            if (auto* label = dynamic_cast<wxStaticText*>(binding.window);
+            if (auto* label = dynamic_cast<wxStaticText*>(binding.Window());
                 label != nullptr && label->GetLabelText() != text)
                 label->SetLabelText(text);
             break;
         case ControlKind::Button:
         case ControlKind::DefaultButton:
-            if (binding.window->GetLabel() != text) binding.window->SetLabel(text);
+            if (binding.Window()->GetLabel() != text) binding.Window()->SetLabel(text);
             break;
         case ControlKind::Edit:
-            if (auto* edit = dynamic_cast<wxTextCtrl*>(binding.window);
+            if (auto* edit = dynamic_cast<wxTextCtrl*>(binding.Window());
                 edit != nullptr && edit->GetValue() != text) {
                 edit->ChangeValue(text);
                 if (!edit->IsEditable()) WidenToShowText(*edit);
             }
             break;
         case ControlKind::ComboBox:
-            if (auto* drop = dynamic_cast<DropListBox*>(binding.window)) {
+            if (auto* drop = dynamic_cast<DropListBox*>(binding.Window())) {
                 drop->ShowCoreChanges();
                 if (drop->Entry()->GetValue() != text) drop->Entry()->ChangeValue(text);
             }
             break;
         case ControlKind::ListView:
-            if (binding.window == m_list) m_list->ShowCoreChanges();
+            if (binding.Window() == m_list.widget) m_list.widget->ShowCoreChanges();
             break;
         case ControlKind::MonthCalendar:
             if (auto* core = dynamic_cast<CMonthCalCtrl*>(&control)) ShowCoreCalendar(*core);
@@ -117,9 +117,9 @@ void HostedDialog::OnUserText(int id) {
     if (m_dialog.HasEnded()) return;
     CWnd* control = m_dialog.GetDlgItem(id);
     auto it = std::find_if(m_bindings.begin(), m_bindings.end(),
-                           [id](const Binding& b) { return b.id == id; });
+                           [id](const Binding& b) { return b.Id() == id; });
     if (control == nullptr || it == m_bindings.end()) return;
-    wxTextEntry* entry = TextEntryOf(it->window);
+    wxTextEntry* entry = TextEntryOf(it->Window());
     if (entry == nullptr) return;
     const wxString shown = entry->GetValue();
     control->SetWindowText(ToCore(shown));
@@ -146,21 +146,22 @@ void HostedDialog::OnUserPick(int id, int line) {
 
 // The range first: the day is read before GTK may move its own into it.
 void HostedDialog::ShowCoreCalendar(const CMonthCalCtrl& core) {
-    if (m_calendar == nullptr) return;
+    if (m_calendar.widget == nullptr) return;
     SYSTEMTIME day;
     const bool selected = core.GetCurSel(day) != FALSE;
-    m_calendar->SetDateRange(ToDate(core.GetRangeMin()), ToDate(core.GetRangeMax()));
+    m_calendar.widget->SetDateRange(ToDate(core.GetRangeMin()), ToDate(core.GetRangeMax()));
     if (!selected) return;
     const wxDateTime date = ToDate(day);
-    if (date.IsValid() && !date.IsSameDate(m_calendar->GetDate())) m_calendar->SetDate(date);
+    if (date.IsValid() && !date.IsSameDate(m_calendar.widget->GetDate()))
+        m_calendar.widget->SetDate(date);
 }
 
 // A day the user picks reaches the core at once; the day the core has
 // already is not set again.
 void HostedDialog::OnUserDay() {
-    auto* core = dynamic_cast<CMonthCalCtrl*>(m_dialog.GetDlgItem(m_calendarId));
-    if (m_calendar == nullptr || core == nullptr || m_dialog.HasEnded()) return;
-    const wxDateTime date = m_calendar->GetDate();
+    auto* core = dynamic_cast<CMonthCalCtrl*>(m_dialog.GetDlgItem(m_calendar.id));
+    if (m_calendar.widget == nullptr || core == nullptr || m_dialog.HasEnded()) return;
+    const wxDateTime date = m_calendar.widget->GetDate();
     if (!date.IsValid()) return;
     const SYSTEMTIME shown = ToSystemTime(date);
     SYSTEMTIME current;
