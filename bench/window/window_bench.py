@@ -25,13 +25,12 @@ import sys
 import tempfile
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)),
-                                "..", "..", "tests", "e2e"))
-from desktop import descendants, start_display  # noqa: E402  (the e2e tests' desktop)
 import warnings
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import datagen  # noqa: E402
+import datagen  # noqa: E402  (it puts the end-to-end tests' folder on the path)
+from desktop import descendants, start_display  # noqa: E402  (the e2e tests' desktop)
+from fields import KEYS, LABELS  # noqa: E402  (the fields as the program describes them)
 
 warnings.filterwarnings("ignore", category=DeprecationWarning)
 
@@ -305,8 +304,9 @@ STEPS = [
 ]
 SORT_TARGET_WITH_READER = 0.150
 EXAMPLES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "examples")
-FIELDS = ["Item:", "Status:", "Cost:", "Date:", "Supplier:", "Supplier Contact:",
-          "Supplier Contact Details:", "Notes:"]
+COLUMN = {key: index for index, key in enumerate(KEYS)}  # a column's index by its file key
+ITEM, NOTES = LABELS[COLUMN["ITEM"]], LABELS[COLUMN["NOTES"]]  # the editor fields used most
+COUNT = "Items:"  # the box beside the fields that counts the entries
 EXPORT_NAME = "bench-export.csv"
 IMPORT_TITLE = "Import from CSV"
 EXPORT_TITLE = "Export to CSV"
@@ -317,7 +317,7 @@ def write_import_csv(path, table_rows):
     header of the data file's keys, then the rows, top row first."""
     with open(path, "w", encoding="utf-8", newline="") as f:
         writer = csv.writer(f)
-        writer.writerow(datagen.KEYS)
+        writer.writerow(KEYS)
         writer.writerows(table_rows)
 
 
@@ -486,7 +486,7 @@ class Run:
                                                       "Entries"), self.timeout)
         self.table = self.table_acc.queryTable()
         self.fields = {}
-        for name in FIELDS + ["Items:"]:
+        for name in LABELS + [COUNT]:
             self.fields[name] = wait("field " + name,
                                      lambda: t.find(self.main, (a.ROLE_TEXT,), name), self.timeout)
         self.buttons = {}
@@ -534,7 +534,7 @@ class Run:
         """Ctrl+Z with the focus in the Notes field: the rows go back to the
         order they were loaded in."""
         rows = self.rows_rect()
-        self.focus(self.fields["Notes:"], "Notes:")
+        self.focus(self.fields[NOTES], NOTES)
         before = self.x.grab(rows)
         sent = self.x.keys("Control_L", "z")
         return self.changed_painting(rows, before, sent, "loaded order",
@@ -548,7 +548,7 @@ class Run:
                                      lambda: self.top_rows() == self.sorted_top)
 
     def count_after_keys(self, keys, expected, what):
-        count = self.fields["Items:"]
+        count = self.fields[COUNT]
         counted = self.t.rect(count)
         before = self.x.grab(counted)
         sent = self.x.keys(*keys)
@@ -556,7 +556,7 @@ class Run:
                                      lambda: self.t.text(count) == str(expected))
 
     def undo_add(self):
-        self.focus(self.fields["Notes:"], "Notes:")
+        self.focus(self.fields[NOTES], NOTES)
         return self.count_after_keys(("Control_L", "z"), self.loaded, "count without the Add")
 
     def redo_add(self):
@@ -635,8 +635,8 @@ class Run:
         if target is None:
             raise Timeout("two different rows on top")
         expected = cells(target)
-        item = self.fields["Item:"]
-        editors = union([t.rect(self.fields[n]) for n in FIELDS])
+        item = self.fields[ITEM]
+        editors = union([t.rect(self.fields[n]) for n in LABELS])
         # A first click, untimed, takes the focus to the table and loads row 0.
         if settle:
             self.x.move(*center(t.rect(table.getAccessibleAt(0, 0))))
@@ -652,12 +652,12 @@ class Run:
 
     def add(self):
         t = self.t
-        item = self.fields["Item:"]
-        count = self.fields["Items:"]
+        item = self.fields[ITEM]
+        count = self.fields[COUNT]
         text = "Bench added %d" % os.getpid()
         self.added.append(text)
         for attempt in range(3):
-            self.focus(item, "Item:")
+            self.focus(item, ITEM)
             self.x.keys("Control_L", "a")
             self.x.keys("BackSpace")
             wait("Item emptied", lambda: t.text(item) == "", self.timeout)
@@ -702,8 +702,8 @@ class Run:
     def drop_list(self):
         """The list may open in a window of its own or over the dialog's
         controls below (or above) the field: either counts once painted."""
-        item = self.fields["Item:"]
-        self.focus(item, "Item:")
+        item = self.fields[ITEM]
+        self.focus(item, ITEM)
         self.x.move(SCREEN[0] - 1, SCREEN[1] - 1)
         time.sleep(0.3)
         self.x.drain()
@@ -814,7 +814,7 @@ class Run:
         if self.rows is None:
             return None
         path = os.path.join(self.workdir, EXPORT_NAME)
-        self.focus(self.fields["Notes:"], "Notes:")
+        self.focus(self.fields[NOTES], NOTES)
         self.x.move(SCREEN[0] - 1, SCREEN[1] - 1)
         time.sleep(0.2)
         self.x.drain()
@@ -823,7 +823,7 @@ class Run:
         _, chooser = self.new_window(before, sent, "export chooser", framed_only=True)
         entry = self.chooser_entry(self.app, EXPORT_TITLE, location=False)
         self.type_into_entry(entry, EXPORT_NAME)
-        count = self.fields["Items:"]
+        count = self.fields[COUNT]
         sent = self.x.keys("Return")
         end = self.deadline()
         while True:
@@ -846,7 +846,7 @@ class Run:
         with open(path, encoding="utf-8-sig", newline="") as f:
             read = list(csv.reader(f))
         expected = self.loaded + len(self.added)
-        if not read or len(read[0]) != len(datagen.KEYS):
+        if not read or len(read[0]) != len(KEYS):
             raise Incomplete("the export has no header of eight columns")
         body = read[1:]
         if len(body) != expected:
@@ -884,11 +884,11 @@ class Run:
                    lambda: t.app(self.process.pid), self.timeout)
         main = wait("its main window", lambda: t.main_window(app), self.timeout)
         fields = {name: wait("its field " + name, lambda: t.find(main, (a.ROLE_TEXT,), name),
-                             self.timeout) for name in ("Item:", "Notes:", "Items:")}
+                             self.timeout) for name in (ITEM, NOTES, COUNT)}
         table = wait("its table", lambda: t.find(main, (a.ROLE_TABLE, a.ROLE_TREE_TABLE),
                                                  "Entries"), self.timeout).queryTable()
-        wait("an empty list", lambda: t.text(fields["Items:"]) == "0", self.timeout)
-        self.focus(fields["Notes:"], "Notes:")
+        wait("an empty list", lambda: t.text(fields[COUNT]) == "0", self.timeout)
+        self.focus(fields[NOTES], NOTES)
         self.x.move(SCREEN[0] - 1, SCREEN[1] - 1)
         time.sleep(0.3)
         self.x.drain()
@@ -925,11 +925,11 @@ class Run:
         self.focus(ok, "OK")
         self.x.keys("space")
         self.gone(box_window, "summary box closed")
-        if t.text(fields["Items:"]) != str(self.loaded):
-            raise Incomplete("the count says %s after the import" % t.text(fields["Items:"]))
+        if t.text(fields[COUNT]) != str(self.loaded):
+            raise Incomplete("the count says %s after the import" % t.text(fields[COUNT]))
         if self.rows and table.getAccessibleAt(0, 0).name != self.rows[0][0]:
             raise Incomplete("the file's first row is not on top")
-        self.focus(fields["Item:"], "Item:")
+        self.focus(fields[ITEM], ITEM)
         time.sleep(0.2)
         self.x.keys("Escape")
         try:
@@ -950,8 +950,8 @@ class Run:
         return None
 
     def close(self):
-        item = self.fields["Item:"]
-        self.focus(item, "Item:")
+        item = self.fields[ITEM]
+        self.focus(item, ITEM)
         time.sleep(0.2)
         sent = self.x.keys("Escape")
         end = self.deadline()
