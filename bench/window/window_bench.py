@@ -805,6 +805,21 @@ class Run:
             time.sleep(0.5)
         raise Timeout("%r typed into the chooser (it held %r)" % (text, held))
 
+    def fill_chooser(self, app, notes, key, title, text, location):
+        """Ctrl+key from the Notes field opens the chooser titled title,
+        whose entry (with location, the one Ctrl+L opens) then gets text,
+        all untimed; returns the chooser's X window."""
+        self.focus(notes, NOTES)
+        self.x.move(SCREEN[0] - 1, SCREEN[1] - 1)
+        time.sleep(0.3)
+        self.x.drain()
+        before = self.x.screenshot()
+        sent = self.x.keys("Control_L", key)
+        _, chooser = self.new_window(before, sent, "the chooser %r" % title, framed_only=True)
+        entry = self.chooser_entry(app, title, location)
+        self.type_into_entry(entry, text)
+        return chooser
+
     def export_csv(self):
         """Ctrl+E, then the file's name typed into the chooser (untimed);
         timed from Enter until the file is there, the chooser gone and the
@@ -814,15 +829,8 @@ class Run:
         if self.rows is None:
             return None
         path = os.path.join(self.workdir, EXPORT_NAME)
-        self.focus(self.fields[NOTES], NOTES)
-        self.x.move(SCREEN[0] - 1, SCREEN[1] - 1)
-        time.sleep(0.2)
-        self.x.drain()
-        before = self.x.screenshot()
-        sent = self.x.keys("Control_L", "e")
-        _, chooser = self.new_window(before, sent, "export chooser", framed_only=True)
-        entry = self.chooser_entry(self.app, EXPORT_TITLE, location=False)
-        self.type_into_entry(entry, EXPORT_NAME)
+        chooser = self.fill_chooser(self.app, self.fields[NOTES], "e", EXPORT_TITLE, EXPORT_NAME,
+                                    location=False)
         count = self.fields[COUNT]
         sent = self.x.keys("Return")
         end = self.deadline()
@@ -888,15 +896,8 @@ class Run:
         table = wait("its table", lambda: t.find(main, (a.ROLE_TABLE, a.ROLE_TREE_TABLE),
                                                  "Entries"), self.timeout).queryTable()
         wait("an empty list", lambda: t.text(fields[COUNT]) == "0", self.timeout)
-        self.focus(fields[NOTES], NOTES)
-        self.x.move(SCREEN[0] - 1, SCREEN[1] - 1)
-        time.sleep(0.3)
-        self.x.drain()
-        before = self.x.screenshot()
-        sent = self.x.keys("Control_L", "i")
-        _, chooser = self.new_window(before, sent, "import chooser", framed_only=True)
-        entry = self.chooser_entry(app, IMPORT_TITLE, location=True)
-        self.type_into_entry(entry, self.import_csv)
+        chooser = self.fill_chooser(app, fields[NOTES], "i", IMPORT_TITLE, self.import_csv,
+                                    location=True)
         self.x.drain()
         before = self.x.screenshot()
         sent = self.x.keys("Return")
