@@ -441,21 +441,54 @@ class Run:
         return time.monotonic() + self.timeout
 
     def poll_pixels(self, rect, seen, sent, what, confirm=None):
-        """Looks at rect until seen(image) holds (and confirm(), if given);
-        returns the time from sent to the look that saw it."""
+        """Looks at rect until seen(image) holds; returns the time from sent
+        to that look. With confirm, the program must also have gone idle
+        and confirm() hold: the time then runs to the later of the look
+        that first showed the image now on the screen and the look from
+        which the program's main thread ran no more. Neither is taken
+        across confirm(), an accessibility call, which blocks while the
+        program is busy and keeps it busy while it answers."""
         end = self.deadline()
+        shown = shown_at = idle_at = None
+        self.main_thread_ran()  # from here on
+        looked = time.monotonic()
         while True:
             image = self.x.grab(rect)
             now = time.monotonic()
-            # The check goes through the program's accessibility side, which
-            # answers only once the program is idle again: the user's wait
-            # ends then, not when the pixels first changed.
-            if seen(image) and (confirm is None or confirm()):
-                return time.monotonic() - sent
+            if confirm is None and seen(image):
+                return now - sent
+            running = self.main_thread_ran()
+            if image != shown:
+                shown, shown_at, idle_at = image, now, None
+            if running is not None:
+                idle_at = None
+            elif idle_at is None:
+                idle_at = looked
+            looked = now
+            if confirm is not None and seen(image) and idle_at is not None:
+                if confirm() and self.x.grab(rect) == shown:
+                    return max(shown_at, idle_at) - sent
+                self.main_thread_ran()  # what the check made it run is not the step's
+                idle_at, looked = None, time.monotonic()
             if now > end:
                 raise Timeout(what)
             self.alive()
             time.sleep(POLL)
+
+    def main_thread_ran(self):
+        """None when the program's main thread has not run since the last
+        call and is not running now; else how long it has run (ns). Read
+        from the kernel (/proc), without asking the program anything."""
+        task = "/proc/%d/task/%d/" % (self.process.pid, self.process.pid)
+        try:
+            with open(task + "schedstat") as f:
+                ran = int(f.read().split()[0])
+            with open(task + "stat") as f:
+                running = f.read().rsplit(")", 1)[1].split()[0] == "R"
+        except OSError:
+            return None  # it has ended: alive() tells
+        before, self.ran_ns = getattr(self, "ran_ns", None), ran
+        return ran if running or ran != before else None
 
     def changed_painting(self, rect, before, sent, what, confirm):
         """Once the pixels have differed from before, the step ends as soon
