@@ -51,8 +51,8 @@ def rows(shape, count, seed=1):
         else:
             item = "%s %06d" % (THINGS[numbers[i] % len(THINGS)], numbers[i])
             status = rnd.choice(STATUSES)
-        cost = rnd.choice(["", "%d" % rnd.randrange(20, 5000), "%d.%02d" % (rnd.randrange(5, 900),
-                                                                           rnd.randrange(100))])
+        cost = rnd.choice(["", "%d" % rnd.randrange(20, 5000),
+                           "%d.%02d" % (rnd.randrange(5, 900), rnd.randrange(100))])
         date = rnd.choice(["", "2026-%02d-%02d" % (rnd.randrange(1, 13), rnd.randrange(1, 29))])
         supplier = rnd.choice(SUPPLIERS)
         contact = rnd.choice(CONTACTS)

@@ -3,10 +3,13 @@
 For generated data files of several sizes and two shapes it starts the built
 program on a virtual display (Xvfb with openbox), sends real X input and
 times each step from the moment the input leaves to the moment its effect is
-painted on the screen. Where things are is learnt from the accessibility
-tree; when something is seen is learnt from the screen's pixels (GetImage on
-the root window), polled every few milliseconds. It prints medians beside the
-targets and makes no judgement: it is a measurement, not a test.
+painted on the screen and the program is idle again. Where things are, and
+whether a step had its effect, is learnt from the accessibility tree; when
+something is seen is learnt from the screen's pixels (GetImage on the root
+window), polled every few milliseconds, and when the program is idle from
+its main thread's run time and state in /proc. It prints the median, the
+95th percentile and the maximum beside each step's target for the size and
+whether the 95th percentile met it; it is a measurement, not a test.
 
 Run it through scripts/window-bench.sh, which gives it a private session bus
 and runtime directory.
@@ -243,8 +246,9 @@ class Tree:
     def find(self, root, role=None, name=None):
         for node in descendants(root):
             try:
-                if (role is None or node.getRole() in role) and (name is None or node.name == name) \
-                        and node.getState().contains(self.a.STATE_SHOWING):
+                if (role is None or node.getRole() in role) and \
+                        (name is None or node.name == name) and \
+                        node.getState().contains(self.a.STATE_SHOWING):
                     return node
             except Exception:
                 pass
@@ -332,14 +336,6 @@ STEPS = [
 ]
 LARGE = 100000  # a list larger than this is held to the targets at 1,000,000
 
-
-def step_target(targets, size, file_mb, empty_mb):
-    """The target of a step for a list of size entries read from a file of
-    file_mb megabytes, the empty window taking empty_mb."""
-    target = targets[1 if size > LARGE else 0]
-    if target is None:
-        target = 2.5 * file_mb + (empty_mb or 0.0)
-    return target
 EXAMPLES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "examples")
 COLUMN = {key: index for index, key in enumerate(KEYS)}  # a column's index by its file key
 ITEM, NOTES = LABELS[COLUMN["ITEM"]], LABELS[COLUMN["NOTES"]]  # the editor fields used most
@@ -348,6 +344,15 @@ COUNT = "Items:"  # the box beside the fields that counts the entries
 EXPORT_NAME = "bench-export.csv"
 IMPORT_TITLE = "Import from CSV"
 EXPORT_TITLE = "Export to CSV"
+
+
+def step_target(targets, size, file_mb, empty_mb):
+    """The target of a step for a list of size entries read from a file of
+    file_mb megabytes, the empty window taking empty_mb."""
+    target = targets[1 if size > LARGE else 0]
+    if target is None:
+        target = 2.5 * file_mb + (empty_mb or 0.0)
+    return target
 
 
 def write_import_csv(path, table_rows):
