@@ -326,7 +326,7 @@ STEPS = [
     ("find_more", "a second key until the narrower rows are painted", ONE_ENTRY, "ms"),
     ("find_clear", "Escape in Find until every row is painted", ONE_ENTRY, "ms"),
     ("list", "List (example templates) until its question box", (0.300, 2.0), "ms"),
-    ("drop", "Alt+Down until the Item drop list is painted", (0.100, 0.100), "ms"),
+    ("drop", "Alt+Down until the Item list shows, program idle", (0.100, 0.100), "ms"),
     ("row_after_drop", "a row click just after the drop list closed", (0.100, 0.100), "ms"),
     ("maximise", "maximise until painted at the new size", (0.100, 0.100), "ms"),
     ("export", "Ctrl+E, Enter in the chooser until CSV written", (0.300, 3.0), "ms"),
@@ -479,6 +479,24 @@ class Run:
                 raise Timeout(what)
             self.alive()
             time.sleep(POLL)
+
+    def idle_after(self, ready_at, sent, what):
+        """The time from sent until the program is idle once its effect was
+        seen at ready_at: the later of ready_at and the look from which its
+        main thread ran no more."""
+        self.alive()
+        end = self.deadline()
+        self.main_thread_ran()  # from here on
+        looked = time.monotonic()
+        while True:
+            time.sleep(POLL)
+            now = time.monotonic()
+            if self.main_thread_ran() is None:
+                return max(ready_at, looked) - sent
+            looked = now
+            if now > end:
+                raise Timeout(what)
+            self.alive()
 
     def main_thread_ran(self):
         """None when the program's main thread has not run since the last
@@ -990,7 +1008,9 @@ class Run:
 
     def drop_list(self):
         """The list may open in a window of its own or over the dialog's
-        controls below (or above) the field: either counts once painted."""
+        controls below (or above) the field: either counts once painted,
+        and the step runs on until the program is idle again (a list that
+        keeps it busy once shown makes the user wait just as long)."""
         item = self.fields[ITEM]
         self.focus(item, ITEM)
         self.x.move(SCREEN[0] - 1, SCREEN[1] - 1)
@@ -1013,14 +1033,14 @@ class Run:
                 clipped = Screen.clip(rect)
                 image = self.x.grab(clipped)
                 if not is_uniform(image) and rows_changed(image, before, stride, clipped) >= 0.5:
-                    seconds = time.monotonic() - sent
+                    seconds = self.idle_after(time.monotonic(), sent, "the drop list idle")
                     self.x.keys("Escape")
                     self.gone(client, "drop list closed")
                     return seconds
             for rect, was in around.items():
                 image = self.x.grab(rect)
                 if image != was and not is_uniform(image):
-                    seconds = time.monotonic() - sent
+                    seconds = self.idle_after(time.monotonic(), sent, "the drop list idle")
                     self.x.keys("Escape")
                     wait("drop list closed", lambda: self.x.grab(rect) == was, self.timeout,
                          poll=0.01)
@@ -1112,28 +1132,23 @@ class Run:
     def export_csv(self):
         """Ctrl+E, then the file's name typed into the chooser (untimed);
         timed from Enter until the file is there, the chooser gone and the
-        program answers again. The export is written to a temporary file
-        and renamed, so the file is whole once it is there; it is read back
+        program idle again. The export is written to a temporary file and
+        renamed, so the file is whole once it is there; it is read back
         after the step."""
         if self.rows is None:
             return None
         path = os.path.join(self.workdir, EXPORT_NAME)
         chooser = self.fill_chooser(self.app, self.fields[NOTES], "e", EXPORT_TITLE, EXPORT_NAME,
                                     location=False)
-        count = self.fields[COUNT]
         sent = self.x.keys("Return")
-        end = self.deadline()
-        while True:
+
+        def written():
             closed = self.x.rect_of(chooser) is None
             if closed and not hasattr(self, "export_chooser_gone"):
                 self.export_chooser_gone = time.monotonic() - sent
-            if os.path.exists(path) and closed and self.t.text(count) is not None:
-                seconds = time.monotonic() - sent
-                break
-            if time.monotonic() > end:
-                raise Timeout("the CSV written")
-            self.alive()
-            time.sleep(POLL)
+            return closed and os.path.exists(path) or self.process.poll() is not None
+        wait("the CSV written", written, self.timeout, poll=POLL)
+        seconds = self.idle_after(time.monotonic(), sent, "the program idle after the export")
         self.check_export(path)
         return seconds
 
@@ -1194,18 +1209,11 @@ class Run:
         def watch():
             if not hasattr(self, "import_chooser_gone") and self.x.rect_of(chooser) is None:
                 self.import_chooser_gone = time.monotonic() - sent
-        _, box_window = self.new_window(before, sent, "summary box", framed_only=True,
-                                        watch=watch)
-        end = self.deadline()
-        while True:
-            box = self.app_window(app, IMPORT_TITLE, (a.ROLE_ALERT, a.ROLE_DIALOG))
-            if box is not None:
-                seconds = time.monotonic() - sent
-                break
-            if time.monotonic() > end:
-                raise Timeout("summary box in the accessibility tree")
-            self.alive()
-            time.sleep(POLL)
+        painted, box_window = self.new_window(before, sent, "summary box", framed_only=True,
+                                              watch=watch)
+        seconds = self.idle_after(sent + painted, sent, "the program idle with its summary")
+        box = wait("summary box in the accessibility tree", lambda: self.app_window(
+            app, IMPORT_TITLE, (a.ROLE_ALERT, a.ROLE_DIALOG)), self.timeout)
         said = " ".join(node.name for node in descendants(box)
                         if node.getRole() == a.ROLE_LABEL and node.name)
         told = "Imported %d entries from %s." % (self.loaded, os.path.basename(self.import_csv))
