@@ -396,7 +396,6 @@ class Run:
     def __init__(self, bench, data, loaded, sample=None):
         self.b, self.x, self.t = bench, bench.screen, bench.tree
         self.loaded = loaded
-        self.sample = sample
         # The loaded rows, top row first, to check the export by, and a CSV
         # of as many rows for the import step.
         self.rows = sample.rows if sample else None
@@ -1296,13 +1295,17 @@ class Run:
                   [("list", self.list_report)],
                   [("drop", self.drop_list), ("row_after_drop", self.row_after_drop)],
                   [("export", self.export_csv)]]
+        chosen = self.b.args.steps
+        if chosen:  # only the groups of the steps asked for
+            groups = [g for g in groups if any(name in chosen for name, _ in g)]
         self.rng.shuffle(groups)
         order = [("start", self.start), ("controls", self.find_controls)]
         order += [step for group in groups for step in group]
         order += [("memory", self.peak_memory), ("close", self.close)]
         # A second program of its own, once this one has ended: it shares
         # nothing with the steps before it.
-        order += [("import", self.import_csv_step)]
+        if not chosen or "import" in chosen:
+            order += [("import", self.import_csv_step)]
         for name, step in order:
             try:
                 value = step()
@@ -1322,6 +1325,7 @@ class Run:
                 result[name] = value
             if name == "close":
                 result["saved"] = self.saved_entries()
+                result["kept"] = self.loaded + len(self.added)  # what hv.dat must hold
         if hasattr(self, "exported"):
             result["exported"] = self.exported
         for name in ("export_chooser_gone", "import_chooser_gone"):
@@ -1489,14 +1493,13 @@ def report(shape, size, results, reader, file_mb, empty_mb):
     if size > LARGE:
         print("  %-48s %10s   %s" % ("of which the memory target", "", (
             "2.5 x the file's %.0f MB + the empty window's %.0f MB" % (file_mb, empty_mb or 0))))
-    saved = [r.get("saved") for r in results if "saved" in r]
+    saved = [(r["saved"], r["kept"]) for r in results if "saved" in r]
     if saved:
-        expected = size + 1
-        complete = all(s == expected for s in saved)
+        complete = all(found == kept for found, kept in saved)
         print("  %-46s %12s   %s" % ("hv.dat after close", "complete" if complete else
                                      "INCOMPLETE", "%s entries, found %s" % (
-                                         format(expected, ","),
-                                         ", ".join(str(s) for s in saved))))
+                                         ", ".join(sorted({format(k, ",") for _, k in saved})),
+                                         ", ".join(str(found) for found, _ in saved))))
     for key, title in (("export_chooser_gone", "of export: Enter until the chooser is gone"),
                        ("import_chooser_gone", "of import: Enter until the chooser is gone")):
         values = [r[key] for r in results if key in r]
@@ -1558,6 +1561,9 @@ def main():
                         help="eight and/or distinct (default both)")
     parser.add_argument("--runs", type=int, default=10)
     parser.add_argument("--timeout", type=float, default=60.0, help="seconds a step may take")
+    parser.add_argument("--steps", type=lambda text: [s for s in text.split(",") if s],
+                        help="only these steps (and those of their groups), besides start, "
+                        "memory and close; names as in a run's line")
     parser.add_argument("--screen-reader", action="store_true",
                         help="measure again with an accessibility client hearing every event")
     parser.add_argument("--xdotool", action="store_true",
@@ -1570,6 +1576,9 @@ def main():
     args.program = os.path.abspath(args.program)
     if not os.access(args.program, os.X_OK):
         sys.exit("no program at %s (build it with ./scripts/build.sh)" % args.program)
+    unknown = [name for name in args.steps or [] if name not in [step[0] for step in STEPS]]
+    if unknown:
+        sys.exit("unknown steps: %s" % ", ".join(unknown))
     sizes = [int(s) for s in args.sizes.split(",") if s.strip()]
     shapes = [s for s in args.shapes.split(",") if s.strip()]
     for s in shapes:
