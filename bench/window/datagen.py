@@ -2,12 +2,23 @@
 
 Two shapes: every Item distinct, or eight Items with four Statuses. The
 other fields are varied and partly non-ASCII. Rows are produced top row
-first; the file lists them from the bottom row up, with CR LF line ends, as
-the program writes it.
+first, in the fields' column order; the file itself is written by the
+end-to-end tests' writer (tests/e2e/datafile.py), with the keys the program
+describes (tests/e2e/fields.py).
 """
+import os
 import random
+import sys
 
-KEYS = ["ITEM", "STATUS", "COST", "DATE", "SUPPLIER", "SUPPLIERCONTACT", "SUPPLIERDETAIL", "NOTES"]
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                                "..", "..", "tests", "e2e"))
+try:
+    import datafile  # noqa: E402  (the end-to-end tests' writer of hv.dat)
+    from fields import KEYS  # noqa: E402
+except FileNotFoundError as missing:
+    sys.exit("the fields' description is missing (%s): build the target "
+             "halvenor_e2e_fields_json (./scripts/build.sh does), or name the file in "
+             "HALVENOR_FIELDS" % missing.filename)
 
 EIGHT_ITEMS = ["Venue", "Catering", "Band", "Flowers", "Photographer", "Cake", "Invitations",
                "Transport"]
@@ -40,8 +51,8 @@ def rows(shape, count, seed=1):
         else:
             item = "%s %06d" % (THINGS[numbers[i] % len(THINGS)], numbers[i])
             status = rnd.choice(STATUSES)
-        cost = rnd.choice(["", "%d" % rnd.randrange(20, 5000), "%d.%02d" % (rnd.randrange(5, 900),
-                                                                           rnd.randrange(100))])
+        cost = rnd.choice(["", "%d" % rnd.randrange(20, 5000),
+                           "%d.%02d" % (rnd.randrange(5, 900), rnd.randrange(100))])
         date = rnd.choice(["", "2026-%02d-%02d" % (rnd.randrange(1, 13), rnd.randrange(1, 29))])
         supplier = rnd.choice(SUPPLIERS)
         contact = rnd.choice(CONTACTS)
@@ -60,14 +71,11 @@ def rows(shape, count, seed=1):
     return result
 
 
-def data_file(table_rows):
-    """The bytes of hv.dat for rows given top row first."""
-    parts = ["CREATOR=HV 1.0"]
-    for row in reversed(table_rows):
-        parts.append("".join("\r\n%s=%s" % (k, v) for k, v in zip(KEYS, row)) + "\r\n")
-    return "".join(parts).encode("utf-8")
+data_file = datafile.data_file  # the bytes of hv.dat for rows given top row first
+_FIRST_KEY = ("%s=" % KEYS[0]).encode("ascii")
 
 
 def entry_count(data):
-    """How many entries the bytes of a data file hold."""
-    return data.count(b"\r\nITEM=") + (1 if data.startswith(b"ITEM=") else 0)
+    """How many entries the bytes of a data file hold: each entry's block
+    starts with the first field's key on a line of its own."""
+    return data.count(b"\r\n" + _FIRST_KEY) + (1 if data.startswith(_FIRST_KEY) else 0)

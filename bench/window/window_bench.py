@@ -3,10 +3,13 @@
 For generated data files of several sizes and two shapes it starts the built
 program on a virtual display (Xvfb with openbox), sends real X input and
 times each step from the moment the input leaves to the moment its effect is
-painted on the screen. Where things are is learnt from the accessibility
-tree; when something is seen is learnt from the screen's pixels (GetImage on
-the root window), polled every few milliseconds. It prints medians beside the
-targets and makes no judgement: it is a measurement, not a test.
+painted on the screen and the program is idle again. Where things are, and
+whether a step had its effect, is learnt from the accessibility tree; when
+something is seen is learnt from the screen's pixels (GetImage on the root
+window), polled every few milliseconds, and when the program is idle from
+its main thread's run time and state in /proc. It prints the median, the
+95th percentile and the maximum beside each step's target for the size and
+whether the 95th percentile met it; it is a measurement, not a test.
 
 Run it through scripts/window-bench.sh, which gives it a private session bus
 and runtime directory.
@@ -25,13 +28,12 @@ import sys
 import tempfile
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)),
-                                "..", "..", "tests", "e2e"))
-from desktop import descendants, start_display  # noqa: E402  (the e2e tests' desktop)
 import warnings
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import datagen  # noqa: E402
+import datagen  # noqa: E402  (it puts the end-to-end tests' folder on the path)
+from desktop import descendants, start_display  # noqa: E402  (the e2e tests' desktop)
+from fields import KEYS, LABELS, TITLES  # noqa: E402  (the fields as the program describes them)
 
 warnings.filterwarnings("ignore", category=DeprecationWarning)
 
@@ -140,6 +142,21 @@ class Screen:
         except Exception:
             return None
 
+    def maximise(self, window, on):
+        """Asks the window manager to maximise the window (or to give it its
+        size back), as its title bar's button does; returns the time sent."""
+        from Xlib import protocol
+        atom = self.d.intern_atom
+        message = protocol.event.ClientMessage(
+            window=window, client_type=atom("_NET_WM_STATE"),
+            data=(32, [1 if on else 0, atom("_NET_WM_STATE_MAXIMIZED_VERT"),
+                       atom("_NET_WM_STATE_MAXIMIZED_HORZ"), 1, 0]))
+        t = time.monotonic()
+        self.root.send_event(message, event_mask=self.X.SubstructureRedirectMask |
+                             self.X.SubstructureNotifyMask)
+        self.d.sync()
+        return t
+
     # Input
     def keycode(self, name):
         return self.d.keysym_to_keycode(self.XK.string_to_keysym(name))
@@ -229,8 +246,9 @@ class Tree:
     def find(self, root, role=None, name=None):
         for node in descendants(root):
             try:
-                if (role is None or node.getRole() in role) and (name is None or node.name == name) \
-                        and node.getState().contains(self.a.STATE_SHOWING):
+                if (role is None or node.getRole() in role) and \
+                        (name is None or node.name == name) and \
+                        node.getState().contains(self.a.STATE_SHOWING):
                     return node
             except Exception:
                 pass
@@ -276,40 +294,65 @@ def union(rects):
     return (x0, y0, x1 - x0, y1 - y0)
 
 
-def shrink(rect, by):
-    x, y, w, h = rect
-    return (x + by, y + by, max(1, w - 2 * by), max(1, h - 2 * by))
-
-
 # ---------------------------------------------------------------- one run
 
+# Each step with its targets at 100,000 entries and at 1,000,000: a size up
+# to 100,000 is held to the first, a larger one to the second. Header
+# clicks and what reorders every row may grow with the list; what touches
+# one entry may not. None stands for the memory a list of 1,000,000 may
+# take: 2.5 times the file's size and the empty window's own (see
+# memory_target).
+HEADER = (0.100, 0.400)
+ONE_ENTRY = (0.030, 0.030)
 STEPS = [
-    ("start", "start until the first rows are painted", 0.5, "s"),
-    ("sort", "header click until the new order is painted", 0.100, "ms"),
-    ("row", "row click until the fields show the row", 0.030, "ms"),
-    ("undo_sort", "Ctrl+Z on the sort until the rows are painted", 0.100, "ms"),
-    ("redo_sort", "Ctrl+Y until the sorted order is painted again", 0.100, "ms"),
-    ("add", "Add until the count shows the new entry", 0.030, "ms"),
-    ("undo_add", "Ctrl+Z on the Add until the count is painted", 0.030, "ms"),
-    ("redo_add", "Ctrl+Y until the count is painted again", 0.030, "ms"),
-    ("find", "a key in Find until the found rows are painted", 0.030, "ms"),
-    ("find_more", "a second key until the narrower rows are painted", 0.030, "ms"),
-    ("find_clear", "Escape in Find until every row is painted", 0.030, "ms"),
-    ("list", "List (example templates) until its question box", 0.300, "ms"),
-    ("drop", "Alt+Down until the Item drop list is painted", 0.100, "ms"),
-    ("row_after_drop", "a row click just after the drop list closed", 0.030, "ms"),
-    ("export", "Ctrl+E, Enter in the chooser until CSV written", 0.300, "ms"),
-    ("close", "Escape until the program has ended", 0.300, "ms"),
-    ("import", "Ctrl+I, Enter on the CSV until its summary box", 1.0, "ms"),
-    ("memory", "peak resident memory (VmHWM)", 150.0, "MB"),
+    ("start", "start until the first rows are painted", (0.4, 1.5), "s"),
+    ("sort", "header click until the new order is painted", HEADER, "ms"),
+    ("reverse", "the same header again until reversed", HEADER, "ms"),
+    ("sort_date", "Date header until sorted by Date", HEADER, "ms"),
+    ("sort_cost", "Cost header until sorted by Cost", HEADER, "ms"),
+    ("undo_sort", "Ctrl+Z on the sort until the rows are painted", HEADER, "ms"),
+    ("redo_sort", "Ctrl+Y until the sorted order is painted again", HEADER, "ms"),
+    ("row", "row click until the fields show the row", ONE_ENTRY, "ms"),
+    ("end", "End in the table until the last rows are painted", ONE_ENTRY, "ms"),
+    ("last_row", "click on the last row until the fields show it", ONE_ENTRY, "ms"),
+    ("add", "Add until the count shows the new entry", ONE_ENTRY, "ms"),
+    ("undo_add", "Ctrl+Z on the Add until the count is painted", ONE_ENTRY, "ms"),
+    ("redo_add", "Ctrl+Y until the count is painted again", ONE_ENTRY, "ms"),
+    ("update", "Update until the row and the emptied fields show", ONE_ENTRY, "ms"),
+    ("remove", "Remove until the count and rows are painted", ONE_ENTRY, "ms"),
+    ("undo_remove", "Ctrl+Z on the Remove until the count is painted", ONE_ENTRY, "ms"),
+    ("redo_remove", "Ctrl+Y until the count is painted again", ONE_ENTRY, "ms"),
+    ("find", "a key in Find until the found rows are painted", ONE_ENTRY, "ms"),
+    ("find_more", "a second key until the narrower rows are painted", ONE_ENTRY, "ms"),
+    ("find_clear", "Escape in Find until every row is painted", ONE_ENTRY, "ms"),
+    ("list", "List (example templates) until its question box", (0.300, 2.0), "ms"),
+    ("drop", "Alt+Down until the Item list shows, program idle", (0.100, 0.100), "ms"),
+    ("row_after_drop", "a row click just after the drop list closed", (0.100, 0.100), "ms"),
+    ("maximise", "maximise until painted at the new size", (0.100, 0.100), "ms"),
+    ("export", "Ctrl+E, Enter in the chooser until CSV written", (0.300, 3.0), "ms"),
+    ("close", "Escape until the program has ended", (0.300, 1.5), "ms"),
+    ("import", "Ctrl+I, Enter on the CSV until its summary box", (1.0, 10.0), "ms"),
+    ("memory", "peak resident memory (VmHWM)", (110.0, None), "MB"),
 ]
-SORT_TARGET_WITH_READER = 0.150
+LARGE = 100000  # a list larger than this is held to the targets at 1,000,000
+
 EXAMPLES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "examples")
-FIELDS = ["Item:", "Status:", "Cost:", "Date:", "Supplier:", "Supplier Contact:",
-          "Supplier Contact Details:", "Notes:"]
+COLUMN = {key: index for index, key in enumerate(KEYS)}  # a column's index by its file key
+ITEM, NOTES = LABELS[COLUMN["ITEM"]], LABELS[COLUMN["NOTES"]]  # the editor fields used most
+SORTED_BY = ("DATE", "COST")  # the columns sorted besides Item
+COUNT = "Items:"  # the box beside the fields that counts the entries
 EXPORT_NAME = "bench-export.csv"
 IMPORT_TITLE = "Import from CSV"
 EXPORT_TITLE = "Export to CSV"
+
+
+def step_target(targets, size, file_mb, empty_mb):
+    """The target of a step for a list of size entries read from a file of
+    file_mb megabytes, the empty window taking empty_mb."""
+    target = targets[1 if size > LARGE else 0]
+    if target is None:
+        target = 2.5 * file_mb + (empty_mb or 0.0)
+    return target
 
 
 def write_import_csv(path, table_rows):
@@ -317,8 +360,29 @@ def write_import_csv(path, table_rows):
     header of the data file's keys, then the rows, top row first."""
     with open(path, "w", encoding="utf-8", newline="") as f:
         writer = csv.writer(f)
-        writer.writerow(datagen.KEYS)
+        writer.writerow(KEYS)
         writer.writerows(table_rows)
+
+
+class Sample:
+    """A generated data file and what the steps expect of its rows, made
+    once a shape and size: the Items on top once sorted by Item and once
+    reversed, each sorted column's smallest text, the find's two letters
+    and a CSV of the same rows for the import."""
+
+    def __init__(self, shape, size, folder):
+        self.rows = datagen.rows(shape, size)
+        self.data = datagen.data_file(self.rows)
+        items = [r[COLUMN["ITEM"]] for r in self.rows]
+        self.first_item = min(items, key=str.lower)
+        self.last_item = max(items)
+        self.smallest = {key: min(r[COLUMN[key]] for r in self.rows) for key in SORTED_BY}
+        self.find = find_text(self.rows)
+        self.import_csv = os.path.join(folder, "import-%s-%d.csv" % (shape, size))
+        write_import_csv(self.import_csv, self.rows)
+
+    def megabytes(self):
+        return len(self.data) / 2 ** 20
 
 
 class Layout:
@@ -329,20 +393,24 @@ class Layout:
 
 
 class Run:
-    def __init__(self, bench, data, loaded, first_item=None, find="ca", rows=None,
-                 import_csv=None):
+    def __init__(self, bench, data, loaded, sample=None):
         self.b, self.x, self.t = bench, bench.screen, bench.tree
         self.loaded = loaded
-        self.rows = rows  # the loaded rows, top row first, to check the export by
-        self.import_csv = import_csv  # a CSV of as many rows for the import step
-        self.first_item = first_item  # the Item on top once sorted by Item
-        self.find_text = find  # two letters: each narrows the rows found
+        # The loaded rows, top row first, to check the export by, and a CSV
+        # of as many rows for the import step.
+        self.rows = sample.rows if sample else None
+        self.import_csv = sample.import_csv if sample else None
+        self.first_item = sample.first_item if sample else None
+        self.last_item = sample.last_item if sample else None
+        self.smallest = sample.smallest if sample else None
+        self.find_text = sample.find if sample else "ca"
         self.added = []  # the Items the Add step added
         self.rng = random.Random()
         self.timeout = bench.args.timeout
         self.workdir = tempfile.mkdtemp(prefix="halvenor-window-bench-")
-        with open(os.path.join(self.workdir, "hv.dat"), "wb") as f:
-            f.write(data)
+        if data is not None:  # None: a folder without a data file
+            with open(os.path.join(self.workdir, "hv.dat"), "wb") as f:
+                f.write(data)
         # List makes a real page: the example templates, as a user starts.
         for name in ("ReportOutside.htm", "ReportInside.htm"):
             shutil.copy(os.path.join(EXAMPLES, name), self.workdir)
@@ -377,21 +445,72 @@ class Run:
         return time.monotonic() + self.timeout
 
     def poll_pixels(self, rect, seen, sent, what, confirm=None):
-        """Looks at rect until seen(image) holds (and confirm(), if given);
-        returns the time from sent to the look that saw it."""
+        """Looks at rect until seen(image) holds; returns the time from sent
+        to that look. With confirm, the program must also have gone idle
+        and confirm() hold: the time then runs to the later of the look
+        that first showed the image now on the screen and the look from
+        which the program's main thread ran no more. Neither is taken
+        across confirm(), an accessibility call, which blocks while the
+        program is busy and keeps it busy while it answers."""
         end = self.deadline()
+        shown = shown_at = idle_at = None
+        self.main_thread_ran()  # from here on
+        looked = time.monotonic()
         while True:
             image = self.x.grab(rect)
             now = time.monotonic()
-            # The check goes through the program's accessibility side, which
-            # answers only once the program is idle again: the user's wait
-            # ends then, not when the pixels first changed.
-            if seen(image) and (confirm is None or confirm()):
-                return time.monotonic() - sent
+            if confirm is None and seen(image):
+                return now - sent
+            running = self.main_thread_ran()
+            if image != shown:
+                shown, shown_at, idle_at = image, now, None
+            if running is not None:
+                idle_at = None
+            elif idle_at is None:
+                idle_at = looked
+            looked = now
+            if confirm is not None and seen(image) and idle_at is not None:
+                if confirm() and self.x.grab(rect) == shown:
+                    return max(shown_at, idle_at) - sent
+                self.main_thread_ran()  # what the check made it run is not the step's
+                idle_at, looked = None, time.monotonic()
             if now > end:
                 raise Timeout(what)
             self.alive()
             time.sleep(POLL)
+
+    def idle_after(self, ready_at, sent, what):
+        """The time from sent until the program is idle once its effect was
+        seen at ready_at: the later of ready_at and the look from which its
+        main thread ran no more."""
+        self.alive()
+        end = self.deadline()
+        self.main_thread_ran()  # from here on
+        looked = time.monotonic()
+        while True:
+            time.sleep(POLL)
+            now = time.monotonic()
+            if self.main_thread_ran() is None:
+                return max(ready_at, looked) - sent
+            looked = now
+            if now > end:
+                raise Timeout(what)
+            self.alive()
+
+    def main_thread_ran(self):
+        """None when the program's main thread has not run since the last
+        call and is not running now; else how long it has run (ns). Read
+        from the kernel (/proc), without asking the program anything."""
+        task = "/proc/%d/task/%d/" % (self.process.pid, self.process.pid)
+        try:
+            with open(task + "schedstat") as f:
+                ran = int(f.read().split()[0])
+            with open(task + "stat") as f:
+                running = f.read().rsplit(")", 1)[1].split()[0] == "R"
+        except OSError:
+            return None  # it has ended: alive() tells
+        before, self.ran_ns = getattr(self, "ran_ns", None), ran
+        return ran if running or ran != before else None
 
     def changed_painting(self, rect, before, sent, what, confirm):
         """Once the pixels have differed from before, the step ends as soon
@@ -486,11 +605,11 @@ class Run:
                                                       "Entries"), self.timeout)
         self.table = self.table_acc.queryTable()
         self.fields = {}
-        for name in FIELDS + ["Items:"]:
+        for name in LABELS + [COUNT]:
             self.fields[name] = wait("field " + name,
                                      lambda: t.find(self.main, (a.ROLE_TEXT,), name), self.timeout)
         self.buttons = {}
-        for name in ["Add", "List"]:
+        for name in ["Add", "Update", "Remove", "List"]:
             self.buttons[name] = wait("button " + name, lambda: t.find(
                 self.main, (a.ROLE_PUSH_BUTTON,), name), self.timeout)
 
@@ -506,24 +625,69 @@ class Run:
             raise Timeout("the table's first rows have no place on the screen")
         return Screen.clip((table[0] + 2, top, table[2] - 4, bottom - top))
 
-    def sort(self):
+    def page_rect(self):
+        """Every row the table shows, below its header."""
         header = self.t.rect(self.table.getColumnHeader(0))
-        rows = self.rows_rect()
+        table = self.t.rect(self.table_acc)
+        top = header[1] + header[3]
+        return Screen.clip((table[0] + 2, top, table[2] - 4, table[1] + table[3] - 2 - top))
+
+    def click_header(self, column, rows, what, confirm):
+        """A click on the column's header, timed until rows are painted anew
+        and confirm() holds."""
+        header = self.t.rect(self.table.getColumnHeader(column))
+        table = self.t.rect(self.table_acc)
+        if not table[0] <= center(header)[0] < table[0] + table[2]:
+            raise Incomplete("the header of column %d is off the table" % column)
         self.x.move(*center(header))
         time.sleep(0.3)  # the header's hover look settles untimed
-        first = min([self.first_item] + self.added, key=str.lower)
-        self.loaded_top = self.top_rows()
         before = self.x.grab(rows)
         sent = self.x.click()
+        return self.changed_painting(rows, before, sent, what, confirm)
+
+    def sort(self):
+        rows = self.rows_rect()
+        first = min([self.first_item] + self.added, key=str.lower)
+        self.loaded_top = self.top_rows()
 
         # Rows are painted (the rectangle is not one flat colour: a
         # highlighted row may cover much of it) and the first is the first.
         def sorted_on_top():
             return not is_uniform(self.x.grab(rows)) and (
                 self.table.getAccessibleAt(0, 0).name.lower() == first.lower())
-        seconds = self.changed_painting(rows, before, sent, "new order", sorted_on_top)
+        seconds = self.click_header(COLUMN["ITEM"], rows, "new order", sorted_on_top)
         self.sorted_top = self.top_rows()
         return seconds
+
+    def reverse(self):
+        """The Item header again, on a table in Item order: the order turns
+        round, and the last Item comes on top."""
+        last = max([self.last_item] + self.added)
+        return self.click_header(COLUMN["ITEM"], self.rows_rect(), "reversed order",
+                                 lambda: self.table.getAccessibleAt(0, 0).name == last)
+
+    def sort_by(self, key):
+        """A header click on a column whose order the table is not in: the
+        smallest text of the column comes on top. The whole page is watched,
+        since the sort keeps the order of equal texts and the first rows
+        may stay. Then, untimed, the page's texts of the column must be in
+        order."""
+        column = COLUMN[key]
+        smallest = self.smallest[key]  # an entry added since may be smaller still
+        seconds = self.click_header(
+            column, self.page_rect(), "sorted by " + TITLES[column],
+            lambda: self.table.getAccessibleAt(0, column).name <= smallest)
+        shown = [self.table.getAccessibleAt(r, column).name
+                 for r in range(min(self.table.nRows, 20))]
+        if shown != sorted(shown):
+            raise Incomplete("the first rows are not in %s order: %r" % (TITLES[column], shown))
+        return seconds
+
+    def sort_date(self):
+        return self.sort_by("DATE")
+
+    def sort_cost(self):
+        return self.sort_by("COST")
 
     def top_rows(self):
         """The first rows' Items: enough to tell two orders apart."""
@@ -534,7 +698,7 @@ class Run:
         """Ctrl+Z with the focus in the Notes field: the rows go back to the
         order they were loaded in."""
         rows = self.rows_rect()
-        self.focus(self.fields["Notes:"], "Notes:")
+        self.focus(self.fields[NOTES], NOTES)
         before = self.x.grab(rows)
         sent = self.x.keys("Control_L", "z")
         return self.changed_painting(rows, before, sent, "loaded order",
@@ -548,7 +712,7 @@ class Run:
                                      lambda: self.top_rows() == self.sorted_top)
 
     def count_after_keys(self, keys, expected, what):
-        count = self.fields["Items:"]
+        count = self.fields[COUNT]
         counted = self.t.rect(count)
         before = self.x.grab(counted)
         sent = self.x.keys(*keys)
@@ -556,7 +720,7 @@ class Run:
                                      lambda: self.t.text(count) == str(expected))
 
     def undo_add(self):
-        self.focus(self.fields["Notes:"], "Notes:")
+        self.focus(self.fields[NOTES], NOTES)
         return self.count_after_keys(("Control_L", "z"), self.loaded, "count without the Add")
 
     def redo_add(self):
@@ -625,59 +789,201 @@ class Run:
             return None
         return self.find_keys(("Escape",), "every row again", lambda text: text == "")
 
-    def row_click(self, settle=True):
-        t, table = self.t, self.table
+    def cells(self, row):
+        return [self.table.getAccessibleAt(row, c).name for c in range(self.table.nColumns)]
 
-        def cells(r):
-            return [table.getAccessibleAt(r, c).name for c in range(table.nColumns)]
-        first = cells(0)
-        target = next((r for r in range(1, min(8, table.nRows)) if cells(r) != first), None)
-        if target is None:
-            raise Timeout("two different rows on top")
-        expected = cells(target)
-        item = self.fields["Item:"]
-        editors = union([t.rect(self.fields[n]) for n in FIELDS])
-        # A first click, untimed, takes the focus to the table and loads row 0.
-        if settle:
-            self.x.move(*center(t.rect(table.getAccessibleAt(0, 0))))
-            self.x.click()
-            wait("row 0 in the fields", lambda: t.text(item) == first[0], self.timeout)
-            time.sleep(0.3)
-        self.x.move(*center(t.rect(table.getAccessibleAt(target, 0))))
+    def select_row(self, row):
+        """A click on the page's row, untimed, until the fields show it (the
+        focus is then in the table); returns the row's texts."""
+        cells = self.cells(row)
+        self.x.move(*center(self.t.rect(self.table.getAccessibleAt(row, 0))))
+        self.x.click()
+        wait("row %d in the fields" % row,
+             lambda: [self.t.text(self.fields[label]) for label in LABELS] == cells,
+             self.timeout)
+        time.sleep(0.3)
+        return cells
+
+    def click_row(self, row):
+        """A click on the page's row, timed until the fields show it: the
+        first field whose text the row changes reads the row's text."""
+        t = self.t
+        expected = self.cells(row)
+        shown = [t.text(self.fields[label]) for label in LABELS]
+        column = next((c for c in range(len(LABELS)) if shown[c] != expected[c]), None)
+        if column is None:
+            raise Incomplete("the fields already show row %d" % row)
+        field = self.fields[LABELS[column]]
+        editors = union([t.rect(self.fields[n]) for n in LABELS])
+        self.x.move(*center(t.rect(self.table.getAccessibleAt(row, 0))))
         time.sleep(0.1)
         before = self.x.grab(editors)
         sent = self.x.click()
         return self.changed_painting(editors, before, sent, "row in the fields",
-                                     lambda: t.text(item) == expected[0])
+                                     lambda: t.text(field) == expected[column])
 
-    def add(self):
-        t = self.t
-        item = self.fields["Item:"]
-        count = self.fields["Items:"]
-        text = "Bench added %d" % os.getpid()
-        self.added.append(text)
+    def row_click(self, settle=True):
+        """A click on one of the first rows that the fields do not show."""
+        # A first click, untimed, takes the focus to the table and loads row 0.
+        if settle:
+            self.select_row(0)
+        shown = [self.t.text(self.fields[label]) for label in LABELS]
+        target = next((r for r in range(1, min(8, self.table.nRows))
+                       if self.cells(r) != shown), None)
+        if target is None:
+            raise Incomplete("no row on top that the fields do not show")
+        return self.click_row(target)
+
+    def end_key(self):
+        """End with the focus in the table: the page moves to the list's
+        last row, which becomes the selected one, at the page's foot."""
+        self.page_top = self.top_rows()
+        self.select_row(0)
+        rows = self.page_rect()
+        before = self.x.grab(rows)
+        sent = self.x.keys("End")
+        seconds = self.changed_painting(
+            rows, before, sent, "the last rows",
+            lambda: self.table.isRowSelected(self.table.nRows - 1))
+        if self.loaded + len(self.added) > 2 * self.table.nRows and \
+                self.top_rows() == self.page_top:
+            raise Incomplete("End left the first rows on the page")
+        return seconds
+
+    def last_row_click(self):
+        """A click on the last row, once End has shown it."""
+        return self.click_row(self.table.nRows - 1)
+
+    def back_to_top(self):
+        """Home, untimed: the page at the top again for the steps after."""
+        self.x.keys("Home")
+        wait("the first rows again", lambda: self.top_rows() == self.page_top, self.timeout)
+        time.sleep(0.2)
+
+    def type_into_field(self, label, text):
+        """Replaces a field's text with text typed by xdotool, untimed; the
+        typing is tried three times, since xdotool now and then loses a
+        character under Xvfb."""
+        field = self.fields[label]
         for attempt in range(3):
-            self.focus(item, "Item:")
+            self.focus(field, label)
             self.x.keys("Control_L", "a")
             self.x.keys("BackSpace")
-            wait("Item emptied", lambda: t.text(item) == "", self.timeout)
+            wait(label + " emptied", lambda: self.t.text(field) == "", self.timeout)
             subprocess.run(["xdotool", "type", "--delay", "10", "--", text], check=True)
             try:
-                wait("Item typed", lambda: t.text(item) == text, 5.0)
-                break
+                wait(label + " typed", lambda: self.t.text(field) == text, 5.0)
+                return
             except Timeout:
                 if attempt == 2:
                     raise
-        self.x.move(*center(t.rect(self.buttons["Add"])))
+
+    def click_button(self, name, rect, what, confirm):
+        """A click on the button, timed until rect is painted anew and
+        confirm() holds."""
+        self.x.move(*center(self.t.rect(self.buttons[name])))
         time.sleep(0.3)
-        counted = self.t.rect(count)
-        before = self.x.grab(counted)
-        expected = str(self.loaded + 1)
+        before = self.x.grab(rect)
         sent = self.x.click()
-        result = self.changed_painting(counted, before, sent, "new count",
-                                       lambda: t.text(count) == expected)
+        seconds = self.changed_painting(rect, before, sent, what, confirm)
         self.x.move(SCREEN[0] - 1, SCREEN[1] - 1)
-        return result
+        return seconds
+
+    def add(self):
+        t = self.t
+        count = self.fields[COUNT]
+        text = "Bench added %d" % os.getpid()
+        self.added.append(text)
+        self.type_into_field(ITEM, text)
+        expected = str(self.loaded + 1)
+        return self.click_button("Add", t.rect(count), "new count",
+                                 lambda: t.text(count) == expected)
+
+    def update(self):
+        """The second row clicked and its Notes changed, untimed; timed from
+        Update until the row holds the new Notes and the fields are empty.
+        Then Ctrl+Z, untimed, gives the row its Notes back."""
+        t, notes = self.t, COLUMN["NOTES"]
+        row = min(1, self.table.nRows - 1)
+        was = self.select_row(row)[notes]
+        text = "Bench updated %d" % os.getpid()
+        self.type_into_field(NOTES, text)
+        shown = union([self.rows_rect()] + [t.rect(self.fields[n]) for n in LABELS])
+        seconds = self.click_button(
+            "Update", shown, "the updated row",
+            lambda: t.text(self.fields[ITEM]) == "" and
+            self.table.getAccessibleAt(row, notes).name == text)
+        self.focus(self.fields[NOTES], NOTES)
+        self.x.keys("Control_L", "z")
+        wait("the row's Notes back", lambda: self.table.getAccessibleAt(row, notes).name == was,
+             self.timeout)
+        return seconds
+
+    def remove(self):
+        """The second row clicked, untimed; timed from Remove until the count
+        is one less, the row below taking the removed row's place."""
+        t = self.t
+        count = self.fields[COUNT]
+        row = min(1, self.table.nRows - 2)
+        self.removed = self.select_row(row)
+        below = self.cells(row + 1)
+        self.count_before_remove = int(t.text(count))
+        expected = str(self.count_before_remove - 1)
+        seconds = self.click_button(
+            "Remove", union([self.rows_rect(), t.rect(count)]), "count without the row",
+            lambda: t.text(count) == expected)
+        if self.cells(row) != below:
+            raise Incomplete("the row below did not take the removed row's place")
+        self.removed_row = row
+        return seconds
+
+    def undo_remove(self):
+        self.focus(self.fields[NOTES], NOTES)
+        seconds = self.count_after_keys(("Control_L", "z"), self.count_before_remove,
+                                        "count with the row again")
+        if self.cells(self.removed_row) != self.removed:
+            raise Incomplete("Ctrl+Z did not put the removed row back in its place")
+        return seconds
+
+    def redo_remove(self):
+        """Ctrl+Y removes the row again; then Ctrl+Z, untimed, puts it back
+        for the steps after."""
+        seconds = self.count_after_keys(("Control_L", "y"), self.count_before_remove - 1,
+                                        "count without the row again")
+        self.x.keys("Control_L", "z")
+        wait("the row back", lambda: self.t.text(self.fields[COUNT]) ==
+             str(self.count_before_remove), self.timeout)
+        return seconds
+
+    def maximise(self):
+        """Maximise, timed until the window is painted at its new size: the
+        column of buttons at its right edge looks as it did when the window
+        was maximised, untimed, just before (a window manager moves and
+        paints in stages, each a pixel change). Then, untimed, the window
+        gets its size back."""
+        x, t = self.x, self.t
+        size = tuple(t.rect(self.main)[2:])
+
+        def grown():
+            return t.rect(self.main)[2] > size[0] + 50
+        x.maximise(self.window, True)
+        wait("the window maximised", grown, self.timeout)
+        time.sleep(0.5)
+        add = t.rect(self.buttons["Add"])
+        buttons = Screen.clip((add[0] - 4, 0, SCREEN[0] - add[0] + 4, SCREEN[1]))
+        maximised = x.grab(buttons)
+        self.restore_size(size)
+        sent = x.maximise(self.window, True)
+        seconds = self.poll_pixels(buttons, lambda image: image == maximised, sent,
+                                   "the maximised window", grown)
+        self.restore_size(size)
+        return seconds
+
+    def restore_size(self, size):
+        self.x.maximise(self.window, False)
+        wait("the window's size back", lambda: tuple(self.t.rect(self.main)[2:]) == size,
+             self.timeout)
+        time.sleep(0.3)
 
     def list_report(self):
         t, a = self.t, self.t.a
@@ -701,9 +1007,11 @@ class Run:
 
     def drop_list(self):
         """The list may open in a window of its own or over the dialog's
-        controls below (or above) the field: either counts once painted."""
-        item = self.fields["Item:"]
-        self.focus(item, "Item:")
+        controls below (or above) the field: either counts once painted,
+        and the step runs on until the program is idle again (a list that
+        keeps it busy once shown makes the user wait just as long)."""
+        item = self.fields[ITEM]
+        self.focus(item, ITEM)
         self.x.move(SCREEN[0] - 1, SCREEN[1] - 1)
         time.sleep(0.3)
         self.x.drain()
@@ -724,14 +1032,14 @@ class Run:
                 clipped = Screen.clip(rect)
                 image = self.x.grab(clipped)
                 if not is_uniform(image) and rows_changed(image, before, stride, clipped) >= 0.5:
-                    seconds = time.monotonic() - sent
+                    seconds = self.idle_after(time.monotonic(), sent, "the drop list idle")
                     self.x.keys("Escape")
                     self.gone(client, "drop list closed")
                     return seconds
             for rect, was in around.items():
                 image = self.x.grab(rect)
                 if image != was and not is_uniform(image):
-                    seconds = time.monotonic() - sent
+                    seconds = self.idle_after(time.monotonic(), sent, "the drop list idle")
                     self.x.keys("Escape")
                     wait("drop list closed", lambda: self.x.grab(rect) == was, self.timeout,
                          poll=0.01)
@@ -805,38 +1113,41 @@ class Run:
             time.sleep(0.5)
         raise Timeout("%r typed into the chooser (it held %r)" % (text, held))
 
+    def fill_chooser(self, app, notes, key, title, text, location):
+        """Ctrl+key from the Notes field opens the chooser titled title,
+        whose entry (with location, the one Ctrl+L opens) then gets text,
+        all untimed; returns the chooser's X window."""
+        self.focus(notes, NOTES)
+        self.x.move(SCREEN[0] - 1, SCREEN[1] - 1)
+        time.sleep(0.3)
+        self.x.drain()
+        before = self.x.screenshot()
+        sent = self.x.keys("Control_L", key)
+        _, chooser = self.new_window(before, sent, "the chooser %r" % title, framed_only=True)
+        entry = self.chooser_entry(app, title, location)
+        self.type_into_entry(entry, text)
+        return chooser
+
     def export_csv(self):
         """Ctrl+E, then the file's name typed into the chooser (untimed);
         timed from Enter until the file is there, the chooser gone and the
-        program answers again. The export is written to a temporary file
-        and renamed, so the file is whole once it is there; it is read back
+        program idle again. The export is written to a temporary file and
+        renamed, so the file is whole once it is there; it is read back
         after the step."""
         if self.rows is None:
             return None
         path = os.path.join(self.workdir, EXPORT_NAME)
-        self.focus(self.fields["Notes:"], "Notes:")
-        self.x.move(SCREEN[0] - 1, SCREEN[1] - 1)
-        time.sleep(0.2)
-        self.x.drain()
-        before = self.x.screenshot()
-        sent = self.x.keys("Control_L", "e")
-        _, chooser = self.new_window(before, sent, "export chooser", framed_only=True)
-        entry = self.chooser_entry(self.app, EXPORT_TITLE, location=False)
-        self.type_into_entry(entry, EXPORT_NAME)
-        count = self.fields["Items:"]
+        chooser = self.fill_chooser(self.app, self.fields[NOTES], "e", EXPORT_TITLE, EXPORT_NAME,
+                                    location=False)
         sent = self.x.keys("Return")
-        end = self.deadline()
-        while True:
+
+        def written():
             closed = self.x.rect_of(chooser) is None
             if closed and not hasattr(self, "export_chooser_gone"):
                 self.export_chooser_gone = time.monotonic() - sent
-            if os.path.exists(path) and closed and self.t.text(count) is not None:
-                seconds = time.monotonic() - sent
-                break
-            if time.monotonic() > end:
-                raise Timeout("the CSV written")
-            self.alive()
-            time.sleep(POLL)
+            return closed and os.path.exists(path) or self.process.poll() is not None
+        wait("the CSV written", written, self.timeout, poll=POLL)
+        seconds = self.idle_after(time.monotonic(), sent, "the program idle after the export")
         self.check_export(path)
         return seconds
 
@@ -846,7 +1157,7 @@ class Run:
         with open(path, encoding="utf-8-sig", newline="") as f:
             read = list(csv.reader(f))
         expected = self.loaded + len(self.added)
-        if not read or len(read[0]) != len(datagen.KEYS):
+        if not read or len(read[0]) != len(KEYS):
             raise Incomplete("the export has no header of eight columns")
         body = read[1:]
         if len(body) != expected:
@@ -884,19 +1195,12 @@ class Run:
                    lambda: t.app(self.process.pid), self.timeout)
         main = wait("its main window", lambda: t.main_window(app), self.timeout)
         fields = {name: wait("its field " + name, lambda: t.find(main, (a.ROLE_TEXT,), name),
-                             self.timeout) for name in ("Item:", "Notes:", "Items:")}
+                             self.timeout) for name in (ITEM, NOTES, COUNT)}
         table = wait("its table", lambda: t.find(main, (a.ROLE_TABLE, a.ROLE_TREE_TABLE),
                                                  "Entries"), self.timeout).queryTable()
-        wait("an empty list", lambda: t.text(fields["Items:"]) == "0", self.timeout)
-        self.focus(fields["Notes:"], "Notes:")
-        self.x.move(SCREEN[0] - 1, SCREEN[1] - 1)
-        time.sleep(0.3)
-        self.x.drain()
-        before = self.x.screenshot()
-        sent = self.x.keys("Control_L", "i")
-        _, chooser = self.new_window(before, sent, "import chooser", framed_only=True)
-        entry = self.chooser_entry(app, IMPORT_TITLE, location=True)
-        self.type_into_entry(entry, self.import_csv)
+        wait("an empty list", lambda: t.text(fields[COUNT]) == "0", self.timeout)
+        chooser = self.fill_chooser(app, fields[NOTES], "i", IMPORT_TITLE, self.import_csv,
+                                    location=True)
         self.x.drain()
         before = self.x.screenshot()
         sent = self.x.keys("Return")
@@ -904,18 +1208,11 @@ class Run:
         def watch():
             if not hasattr(self, "import_chooser_gone") and self.x.rect_of(chooser) is None:
                 self.import_chooser_gone = time.monotonic() - sent
-        _, box_window = self.new_window(before, sent, "summary box", framed_only=True,
-                                        watch=watch)
-        end = self.deadline()
-        while True:
-            box = self.app_window(app, IMPORT_TITLE, (a.ROLE_ALERT, a.ROLE_DIALOG))
-            if box is not None:
-                seconds = time.monotonic() - sent
-                break
-            if time.monotonic() > end:
-                raise Timeout("summary box in the accessibility tree")
-            self.alive()
-            time.sleep(POLL)
+        painted, box_window = self.new_window(before, sent, "summary box", framed_only=True,
+                                              watch=watch)
+        seconds = self.idle_after(sent + painted, sent, "the program idle with its summary")
+        box = wait("summary box in the accessibility tree", lambda: self.app_window(
+            app, IMPORT_TITLE, (a.ROLE_ALERT, a.ROLE_DIALOG)), self.timeout)
         said = " ".join(node.name for node in descendants(box)
                         if node.getRole() == a.ROLE_LABEL and node.name)
         told = "Imported %d entries from %s." % (self.loaded, os.path.basename(self.import_csv))
@@ -925,11 +1222,11 @@ class Run:
         self.focus(ok, "OK")
         self.x.keys("space")
         self.gone(box_window, "summary box closed")
-        if t.text(fields["Items:"]) != str(self.loaded):
-            raise Incomplete("the count says %s after the import" % t.text(fields["Items:"]))
+        if t.text(fields[COUNT]) != str(self.loaded):
+            raise Incomplete("the count says %s after the import" % t.text(fields[COUNT]))
         if self.rows and table.getAccessibleAt(0, 0).name != self.rows[0][0]:
             raise Incomplete("the file's first row is not on top")
-        self.focus(fields["Item:"], "Item:")
+        self.focus(fields[ITEM], ITEM)
         time.sleep(0.2)
         self.x.keys("Escape")
         try:
@@ -950,8 +1247,8 @@ class Run:
         return None
 
     def close(self):
-        item = self.fields["Item:"]
-        self.focus(item, "Item:")
+        item = self.fields[ITEM]
+        self.focus(item, ITEM)
         time.sleep(0.2)
         sent = self.x.keys("Escape")
         end = self.deadline()
@@ -983,21 +1280,32 @@ class Run:
         # Groups of steps that need the ones before them run in a shuffled
         # order, so that no step always follows the same other one.
         groups = [[("sort", self.sort), ("undo_sort", self.undo_sort),
-                   ("redo_sort", self.redo_sort)],
+                   ("redo_sort", self.redo_sort), ("reverse", self.reverse)],
+                  [("sort_date", self.sort_date), ("sort_cost", self.sort_cost)],
                   [("row", self.row_click)],
+                  [("end", self.end_key), ("last_row", self.last_row_click),
+                   ("top", self.back_to_top)],
                   [("add", self.add), ("undo_add", self.undo_add), ("redo_add", self.redo_add)],
+                  [("update", self.update)],
+                  [("remove", self.remove), ("undo_remove", self.undo_remove),
+                   ("redo_remove", self.redo_remove)],
+                  [("maximise", self.maximise)],
                   [("find", self.find), ("find_more", self.find_more),
                    ("find_clear", self.find_clear)],
                   [("list", self.list_report)],
                   [("drop", self.drop_list), ("row_after_drop", self.row_after_drop)],
                   [("export", self.export_csv)]]
+        chosen = self.b.args.steps
+        if chosen:  # only the groups of the steps asked for
+            groups = [g for g in groups if any(name in chosen for name, _ in g)]
         self.rng.shuffle(groups)
         order = [("start", self.start), ("controls", self.find_controls)]
         order += [step for group in groups for step in group]
         order += [("memory", self.peak_memory), ("close", self.close)]
         # A second program of its own, once this one has ended: it shares
         # nothing with the steps before it.
-        order += [("import", self.import_csv_step)]
+        if not chosen or "import" in chosen:
+            order += [("import", self.import_csv_step)]
         for name, step in order:
             try:
                 value = step()
@@ -1017,6 +1325,7 @@ class Run:
                 result[name] = value
             if name == "close":
                 result["saved"] = self.saved_entries()
+                result["kept"] = self.loaded + len(self.added)  # what hv.dat must hold
         if hasattr(self, "exported"):
             result["exported"] = self.exported
         for name in ("export_chooser_gone", "import_chooser_gone"):
@@ -1072,10 +1381,27 @@ class Bench:
         finally:
             run.cleanup()
 
-    def run_size(self, shape, size, data, first_item, find, rows=None, import_csv=None):
+    def empty_window_memory(self):
+        """The peak memory of the program on no entries (a folder without a
+        data file), once its window is shown and idle: what the toolkit and
+        the program take before any list."""
+        run = Run(self, None, 0)
+        try:
+            run.process = subprocess.Popen([self.args.program], cwd=run.workdir, env=run.env,
+                                           stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                           stderr=subprocess.DEVNULL)
+            run.find_controls()
+            wait("an empty list", lambda: run.t.text(run.fields[COUNT]) == "0",
+                 self.args.timeout)
+            time.sleep(1.0)
+            return run.peak_memory()
+        finally:
+            run.cleanup()
+
+    def run_size(self, size, sample):
         results = []
         for i in range(self.args.runs):
-            run = Run(self, data, size, first_item, find, rows, import_csv)
+            run = Run(self, sample.data, size, sample)
             try:
                 result = run.measure()
             finally:
@@ -1083,7 +1409,7 @@ class Bench:
             results.append(result)
             if "problem" in result:
                 print("    run %d: %s" % (i + 1, result["problem"]), flush=True)
-                if any(result.get(key) == "timeout" for key, _, _, _ in STEPS):
+                if any(result.get(step[0]) == "timeout" for step in STEPS):
                     break  # the next runs would wait just as long
             print("    run %d: %s" % (i + 1, brief(result)), flush=True)
         return results
@@ -1142,36 +1468,38 @@ def capitalized(text):
     return text[:1].upper() + text[1:]
 
 
-def report(shape, size, results, reader):
+def report(shape, size, results, reader, file_mb, empty_mb):
     print()
-    print("%s, %s entries%s (median of %d run%s)" % (
+    print("%s, %s entries%s (median of %d run%s; targets for %s entries)" % (
         capitalized(datagen.SHAPE_TITLES[shape]), format(size, ","),
         ", screen reader listening" if reader else "", len(results),
-        "" if len(results) == 1 else "s"))
-    print("  %-46s %12s %10s %10s   %s" % ("", "median", "p95", "max", "target"))
-    for key, title, target, unit in STEPS:
-        if key == "sort" and reader:
-            target = SORT_TARGET_WITH_READER
+        "" if len(results) == 1 else "s", "1,000,000" if size > LARGE else "100,000"))
+    print("  %-48s %10s %10s %10s   %-10s %s" % ("", "median", "p95", "max", "target",
+                                                 "p95 met"))
+    for key, title, targets, unit in STEPS:
+        target = step_target(targets, size, file_mb, empty_mb)
         values = [r[key] for r in results if key in r]
-        if any(isinstance(v, str) for v in values):
-            figure = next(v for v in values if isinstance(v, str))
+        failed = next((v for v in values if isinstance(v, str)), None)
+        figure, spread, met = "-", ("", ""), ""
+        if failed is not None:
+            figure = failed
         elif values:
+            p95 = percentile(values, 95)
             figure = show(statistics.median(values), unit)
-            spread = (show(percentile(values, 95), unit), show(max(values), unit))
-        else:
-            figure = "-"
-        if any(isinstance(v, str) for v in values) or not values:
-            spread = ("", "")
-        print("  %-46s %12s %10s %10s   %s" % (title, figure, spread[0], spread[1],
-                                             show_target(target, unit)))
-    saved = [r.get("saved") for r in results if "saved" in r]
+            spread = (show(p95, unit), show(max(values), unit))
+            met = "yes" if p95 <= target else "NO"
+        print("  %-48s %10s %10s %10s   %-10s %s" % (title, figure, spread[0], spread[1],
+                                                     show_target(target, unit), met))
+    if size > LARGE:
+        print("  %-48s %10s   %s" % ("of which the memory target", "", (
+            "2.5 x the file's %.0f MB + the empty window's %.0f MB" % (file_mb, empty_mb or 0))))
+    saved = [(r["saved"], r["kept"]) for r in results if "saved" in r]
     if saved:
-        expected = size + 1
-        complete = all(s == expected for s in saved)
+        complete = all(found == kept for found, kept in saved)
         print("  %-46s %12s   %s" % ("hv.dat after close", "complete" if complete else
                                      "INCOMPLETE", "%s entries, found %s" % (
-                                         format(expected, ","),
-                                         ", ".join(str(s) for s in saved))))
+                                         ", ".join(sorted({format(k, ",") for _, k in saved})),
+                                         ", ".join(str(found) for found, _ in saved))))
     for key, title in (("export_chooser_gone", "of export: Enter until the chooser is gone"),
                        ("import_chooser_gone", "of import: Enter until the chooser is gone")):
         values = [r[key] for r in results if key in r]
@@ -1231,8 +1559,11 @@ def main():
     parser.add_argument("--sizes", default="1000,10000,100000")
     parser.add_argument("--shapes", default=",".join(datagen.SHAPES),
                         help="eight and/or distinct (default both)")
-    parser.add_argument("--runs", type=int, default=3)
+    parser.add_argument("--runs", type=int, default=10)
     parser.add_argument("--timeout", type=float, default=60.0, help="seconds a step may take")
+    parser.add_argument("--steps", type=lambda text: [s for s in text.split(",") if s],
+                        help="only these steps (and those of their groups), besides start, "
+                        "memory and close; names as in a run's line")
     parser.add_argument("--screen-reader", action="store_true",
                         help="measure again with an accessibility client hearing every event")
     parser.add_argument("--xdotool", action="store_true",
@@ -1245,6 +1576,9 @@ def main():
     args.program = os.path.abspath(args.program)
     if not os.access(args.program, os.X_OK):
         sys.exit("no program at %s (build it with ./scripts/build.sh)" % args.program)
+    unknown = [name for name in args.steps or [] if name not in [step[0] for step in STEPS]]
+    if unknown:
+        sys.exit("unknown steps: %s" % ", ".join(unknown))
     sizes = [int(s) for s in args.sizes.split(",") if s.strip()]
     shapes = [s for s in args.shapes.split(",") if s.strip()]
     for s in shapes:
@@ -1264,15 +1598,10 @@ def main():
             args.program, args.runs, "" if args.runs == 1 else "s", args.timeout))
         print("Input through %s; times run from sending the input until the screen shows "
               "the effect." % ("xdotool" if args.xdotool else "XTEST"))
-        files = {}
-        for shape in shapes:
-            for size in sizes:
-                rows = datagen.rows(shape, size)
-                first = min((r[0] for r in rows), key=str.lower)
-                import_csv = os.path.join(scratch, "import-%s-%d.csv" % (shape, size))
-                write_import_csv(import_csv, rows)
-                files[shape, size] = (datagen.data_file(rows), first, find_text(rows), rows,
-                                      import_csv)
+        empty_mb = bench.empty_window_memory()
+        print("The empty window (the program on no entries) peaks at %.0f MB." % empty_mb)
+        samples = {(shape, size): Sample(shape, size, scratch)
+                   for shape in shapes for size in sizes}
         passes = [False, True] if args.screen_reader else [False]
         for reader in passes:
             if reader:
@@ -1285,8 +1614,9 @@ def main():
                 for size in sizes:
                     print("\n  %s, %s entries:" % (datagen.SHAPE_TITLES[shape],
                                                    format(size, ",")), flush=True)
-                    results = bench.run_size(shape, size, *files[shape, size])
-                    report(shape, size, results, reader)
+                    sample = samples[shape, size]
+                    results = bench.run_size(size, sample)
+                    report(shape, size, results, reader, sample.megabytes(), empty_mb)
             if listener is not None:
                 listener.send_signal(signal.SIGTERM)
                 listener.wait(timeout=60)
