@@ -38,6 +38,16 @@ public:
     FieldViews Fields(int index) const {
         return m_entries[static_cast<std::size_t>(index)].Views();
     }
+    // Starts fetching an entry's texts ahead of reading them. Entries stay
+    // where they were made, so after a sort a walk in the list's order
+    // jumps about memory; fetching a few entries ahead overlaps the waits
+    // that one entry at a time would add up (a save of a million sorted
+    // entries waited for memory most of its time). Any index is taken.
+    void Prefetch(int index) const {
+        if (IsIndex(index)) m_entries[static_cast<std::size_t>(index)].Prefetch();
+    }
+    // How far ahead a walk over the entries prefetches.
+    static constexpr int kPrefetchAhead = 16;
     // A field's text; an empty text for an index that names no entry.
     std::string_view Text(int index, EntryColumn column) const;
 

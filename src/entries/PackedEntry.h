@@ -30,6 +30,8 @@ public:
     FieldViews Views() const;
     Entry Unpacked() const;
     bool Holds(const Entry& entry) const;  // the same eight texts
+    // Starts fetching the block into the processor's cache.
+    void Prefetch() const { __builtin_prefetch(m_block.get()); }
 
 private:
     using End = std::uint32_t;

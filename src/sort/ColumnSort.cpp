@@ -13,9 +13,11 @@ ColumnOrder OrderByColumn(const EntryList& entries, int column) {
     const int n = entries.Count();
     const bool known = column >= 0 && column < static_cast<int>(kEntryColumnCount);
     KeySorter sorter(static_cast<size_t>(n));
-    for (int index = 0; index < n; ++index)
+    for (int index = 0; index < n; ++index) {
+        entries.Prefetch(index + EntryList::kPrefetchAhead);
         sorter.Add(known ? entries.Text(index, static_cast<EntryColumn>(column))
                          : std::string_view());
+    }
     if (sorter.IsAscending()) return {ReversedOrder(n), true};
     return {sorter.AscendingOrder(), false};
 }

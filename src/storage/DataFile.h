@@ -104,6 +104,7 @@ void WriteEntries(const EntryList& entries, Sink& sink) {
     const auto& leads = ValueLeads();
     std::string spare;
     for (int index = entries.Count() - 1; index >= 0; --index) {
+        entries.Prefetch(index - EntryList::kPrefetchAhead);
         const FieldViews entry = entries.Fields(index);
         for (std::size_t column = 0; column < entry.size(); ++column) {
             put(leads[column]);

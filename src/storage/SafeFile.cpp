@@ -421,7 +421,7 @@ void SafeFileWriter::Write(std::string_view text) {
     if (m_buffer.size() + text.size() > kBufferSize) {
         Flush();
         if (text.size() >= kBufferSize) {
-            if (!WriteAllTo(m_fd, text)) m_failed = true;
+            WriteOut(text);
             return;
         }
     }
@@ -429,11 +429,28 @@ void SafeFileWriter::Write(std::string_view text) {
 }
 
 void SafeFileWriter::Flush() {
-    if (!m_failed && !WriteAllTo(m_fd, m_buffer)) {
+    WriteOut(m_buffer);
+    m_buffer.clear();
+}
+
+void SafeFileWriter::WriteOut(std::string_view bytes) {
+    if (m_failed) return;
+    if (!WriteAllTo(m_fd, bytes)) {
         m_failed = true;
         m_error = errno;
+        return;
     }
-    m_buffer.clear();
+    m_written += static_cast<off_t>(bytes.size());
+    StartWriteBack();
+}
+
+// Without it the whole file waits in memory for Commit's flush: at a
+// million entries, about a second of the close spent after the last byte
+// was written. Only a hint to the kernel: a failure shows at the flush.
+void SafeFileWriter::StartWriteBack() {
+    if (m_inPlace || m_written - m_writeBackFrom < kWriteBackPiece) return;
+    sync_file_range(m_fd, m_writeBackFrom, m_written - m_writeBackFrom, SYNC_FILE_RANGE_WRITE);
+    m_writeBackFrom = m_written;
 }
 
 bool SafeFileWriter::Commit() {

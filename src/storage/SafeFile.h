@@ -154,7 +154,12 @@ public:
 
 private:
     static constexpr size_t kBufferSize = 1 << 20;
+    // What is written goes to the disk in the background in pieces of this
+    // size, so that Commit's flush waits for the last piece only.
+    static constexpr off_t kWriteBackPiece = off_t{8} << 20;
     void Flush();
+    void WriteOut(std::string_view bytes);
+    void StartWriteBack();
     enum class InPlace { Done, Failed, NoCopy };
     InPlace RewriteInPlace();
 
@@ -169,6 +174,8 @@ private:
     bool m_mayRename = false;  // the new file has all the old one's metadata
     struct stat m_existing {};
     std::string m_buffer;
+    off_t m_written = 0;        // bytes handed to the file so far
+    off_t m_writeBackFrom = 0;  // the first byte not yet sent to the disk
     SaveProblem m_problem = SaveProblem::None;
     int m_error = 0;
     std::string m_keptCopy;
