@@ -12,6 +12,7 @@ int EntryList::Insert(int index, Entry entry) {
     index = std::clamp(index, 0, Count());
     const FieldViews fields = m_entries.emplace(m_entries.begin() + index, entry)->Views();
     entry = Entry();  // the list's copy is the one that stays
+    ++m_revision;
     for (IEntryListObserver* observer : m_observers) observer->OnEntryInserted(index, fields);
     return index;
 }
@@ -23,6 +24,7 @@ bool EntryList::Change(int index, const Entry& entry) {
     const PackedEntry before = std::exchange(slot, PackedEntry(entry));
     const FieldViews beforeFields = before.Views();
     const FieldViews afterFields = slot.Views();
+    ++m_revision;
     for (IEntryListObserver* observer : m_observers)
         observer->OnEntryChanged(index, beforeFields, afterFields);
     return true;
@@ -32,6 +34,7 @@ bool EntryList::Remove(int index) {
     if (!IsIndex(index)) return false;
     const PackedEntry removed = std::move(m_entries[static_cast<std::size_t>(index)]);
     m_entries.erase(m_entries.begin() + index);
+    ++m_revision;
     const FieldViews fields = removed.Views();
     for (IEntryListObserver* observer : m_observers) observer->OnEntryRemoved(index, fields);
     return true;
@@ -42,6 +45,7 @@ bool EntryList::Reorder(const std::vector<int>& order) {
     std::deque<PackedEntry> moved;
     for (int from : order) moved.push_back(std::move(m_entries[static_cast<std::size_t>(from)]));
     m_entries.swap(moved);
+    ++m_revision;
     for (IEntryListObserver* observer : m_observers) observer->OnEntriesReordered(order);
     return true;
 }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <string_view>
 #include <vector>
@@ -59,6 +60,10 @@ public:
     // Index i takes what index order[i] held; order must be a permutation.
     bool Reorder(const std::vector<int>& order);
 
+    // Moves on with every change the list makes (an insert, a change that
+    // differs, a removal, a reorder): equal revisions, equal entries.
+    std::uint64_t Revision() const { return m_revision; }
+
     void AddObserver(IEntryListObserver* observer);
     void RemoveObserver(IEntryListObserver* observer);
 
@@ -66,6 +71,7 @@ private:
     // Each entry stays where it was made: a reorder moves pointers only.
     std::deque<PackedEntry> m_entries;
     std::vector<IEntryListObserver*> m_observers;
+    std::uint64_t m_revision = 0;
 };
 
 // Whether order holds each index below count exactly once.

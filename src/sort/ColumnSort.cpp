@@ -9,8 +9,9 @@ std::vector<int> ReversedOrder(int n) {
 }
 
 // The sort is stable, so entries with equal keys keep their relative order.
-ColumnOrder OrderByColumn(const EntryList& entries, int column) {
+ColumnOrder OrderByColumn(const EntryList& entries, int column, const KnownAscending& ascending) {
     const int n = entries.Count();
+    if (ascending.Holds(entries, column)) return {ReversedOrder(n), true};
     const bool known = column >= 0 && column < static_cast<int>(kEntryColumnCount);
     KeySorter sorter(static_cast<size_t>(n));
     for (int index = 0; index < n; ++index) {

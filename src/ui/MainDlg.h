@@ -22,6 +22,7 @@
 #include "entries/EntryList.h"
 #include "entries/ItemSupplierHashes.h"
 #include "entries/ShownEntries.h"
+#include "sort/ColumnSort.h"
 #include "storage/DataFileKeeper.h"
 #include "ui/ResourceIds.h"
 
@@ -200,6 +201,8 @@ private:
     CostTotal m_costTotal;
     ItemSupplierHashes m_itemSuppliers;
     EntryHistory m_history;
+    // The column a header click last sorted the entries ascending by.
+    KnownAscending m_knownAscending;
     // hv.dat as it was loaded and whether a save may replace it, and the
     // boxes to show once the window is up.
     DataFileKeeper m_dataFile;

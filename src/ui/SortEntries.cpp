@@ -18,8 +18,10 @@ void CMainDlg::SortByColumn(int nCol) {
     m_nItemCount = n;
     const bool knownColumn = nCol >= 0 && nCol < m_list.GetColumnCount();
     const SortState sortBefore = CurrentSort();
-    ColumnOrder sorted = OrderByColumn(m_entries, nCol);
+    ColumnOrder sorted = OrderByColumn(m_entries, nCol, m_knownAscending);
     m_entries.Reorder(sorted.order);
+    m_knownAscending =
+        sorted.reversed ? KnownAscending{} : KnownAscending{nCol, m_entries.Revision()};
     if (knownColumn)
         m_list.SetSortArrow(nCol, sorted.reversed ? SortArrow::Descending : SortArrow::Ascending);
     // A list of one entry or none did not change.

@@ -1,5 +1,9 @@
 // Header clicks: ascending by the column, or the whole table reversed when
 // it already is ascending.
+#include <algorithm>
+#include <array>
+#include <string>
+
 #include "MainDlgHarness.h"
 
 namespace {
@@ -80,6 +84,63 @@ TEST_F(ColumnSortTest, HeaderArrowShowsTheDirectionUntilTheRowsChange) {
     AddEntry(MakeEntry("c"));
     EXPECT_EQ(dlg->m_list.GetSortArrow(), SortArrow::None);
     EXPECT_EQ(dlg->m_list.GetSortArrowColumn(), -1);
+}
+
+// A second click on the header of a column just sorted reverses the table
+// without reading its keys again, but only while nothing changed since: a
+// change in between may leave the table out of order, and the click then
+// sorts it.
+enum class ChangeAfterSort { Add, Update, RemoveThenAdd, UndoOfTheSort };
+
+class SortAfterChangeTest : public ColumnSortTest,
+                            public ::testing::WithParamInterface<ChangeAfterSort> {
+protected:
+    void Change(ChangeAfterSort change) {
+        switch (change) {
+            case ChangeAfterSort::Add: AddEntry({"Zoo"}); break;
+            case ChangeAfterSort::Update:
+                ClickRow(0);
+                Type(IDC_COMBO_ITEM, "Zoo");
+                Click(IDC_BUTTON_UPDATE);
+                break;
+            case ChangeAfterSort::RemoveThenAdd:
+                ClickRow(2);
+                Click(IDC_BUTTON_REMOVE);
+                AddEntry({"Zoo"});
+                break;
+            case ChangeAfterSort::UndoOfTheSort: Click(ID_EDIT_UNDO); break;
+        }
+    }
+};
+
+TEST_P(SortAfterChangeTest, SecondClickSortsAgainWhenTheTableChangedSince) {
+    AddTopToBottom({{"Cake"}, {"Band"}, {"Venue"}});
+    ClickHeader(0);
+    ASSERT_EQ(Column(0), (std::vector<CString>{"Band", "Cake", "Venue"}));
+    Change(GetParam());
+    ClickHeader(0);
+    std::vector<CString> ascending = Column(0);
+    std::sort(ascending.begin(), ascending.end());
+    EXPECT_EQ(Column(0), ascending);
+}
+
+std::string ChangeName(const ::testing::TestParamInfo<ChangeAfterSort>& change) {
+    constexpr std::array<const char*, 4> kNames{"Add", "Update", "RemoveThenAdd", "UndoOfTheSort"};
+    return kNames[static_cast<std::size_t>(change.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, SortAfterChangeTest,
+                         ::testing::Values(ChangeAfterSort::Add, ChangeAfterSort::Update,
+                                           ChangeAfterSort::RemoveThenAdd,
+                                           ChangeAfterSort::UndoOfTheSort),
+                         ChangeName);
+
+TEST_F(ColumnSortTest, SecondClickWithNothingChangedReverses) {
+    AddTopToBottom({{"Cake", "a"}, {"Band", "b"}, {"Venue", "a"}});
+    ClickHeader(1);
+    ASSERT_EQ(Column(0), (std::vector<CString>{"Cake", "Venue", "Band"}));
+    ClickHeader(1);
+    EXPECT_EQ(Column(0), (std::vector<CString>{"Band", "Venue", "Cake"}));
 }
 
 }  // namespace
