@@ -14,11 +14,12 @@ ColumnOrder OrderByColumn(const EntryList& entries, int column, const KnownAscen
     if (ascending.Holds(entries, column)) return {ReversedOrder(n), true};
     const bool known = column >= 0 && column < static_cast<int>(kEntryColumnCount);
     KeySorter sorter(static_cast<size_t>(n));
-    for (int index = 0; index < n; ++index) {
-        entries.Prefetch(index + EntryList::kPrefetchAhead);
-        sorter.Add(known ? entries.Text(index, static_cast<EntryColumn>(column))
-                         : std::string_view());
-    }
+    const auto key = known ? static_cast<EntryColumn>(column) : EntryColumn::Item;
+    sorter.AddAll(static_cast<size_t>(n), [&entries, known, key](std::size_t index) {
+        const int at = static_cast<int>(index);
+        entries.Prefetch(at + EntryList::kPrefetchAhead);
+        return known ? entries.Text(at, key) : std::string_view();
+    });
     if (sorter.IsAscending()) return {ReversedOrder(n), true};
     return {sorter.AscendingOrder(), false};
 }

@@ -2,10 +2,44 @@
 
 #include <algorithm>
 #include <string_view>
+#include <thread>
 
-void KeySorter::Add(std::string_view key) {
-    m_keys.push_back({KeyWord(key, 0), KeyWord(key, 8), key.data(), key.size(),
-                      static_cast<int>(m_keys.size())});
+namespace {
+
+// A list this long is read and sorted in two halves at once. Reading keys
+// waits on memory (after a sort the entries lie scattered), and sorting a
+// million keys takes a few hundred milliseconds: both halve on two cores.
+constexpr std::size_t kKeysForTwoThreads = std::size_t{1} << 16;
+
+// work(begin, end) over [0, count), in two halves at once when long.
+template <class Work>
+void InTwoHalves(std::size_t count, const Work& work) {
+    if (count < kKeysForTwoThreads) {
+        work(0, count);
+        return;
+    }
+    const std::size_t half = count / 2;
+    std::thread worker([&work, half, count] { work(half, count); });
+    work(0, half);
+    worker.join();
+}
+
+}  // namespace
+
+KeySorter::Key KeySorter::KeyOf(std::string_view key, std::size_t row) {
+    return {KeyWord(key, 0), KeyWord(key, 8), key.data(), key.size(), static_cast<int>(row)};
+}
+
+void KeySorter::Add(std::string_view key) { m_keys.push_back(KeyOf(key, m_keys.size())); }
+
+void KeySorter::AddAll(std::size_t count,
+                       const std::function<std::string_view(std::size_t)>& keyOf) {
+    const std::size_t first = m_keys.size();
+    m_keys.resize(first + count);
+    InTwoHalves(count, [this, first, &keyOf](std::size_t begin, std::size_t end) {
+        for (std::size_t row = begin; row < end; ++row)
+            m_keys[first + row] = KeyOf(keyOf(row), first + row);
+    });
 }
 
 inline int KeySorter::Compare(const Key& a, const Key& b) {
@@ -25,11 +59,19 @@ bool KeySorter::IsAscending() const {
 
 std::vector<int> KeySorter::AscendingOrder() {
     // Equal keys fall back to their rows, which makes the order that of a
-    // stable sort without the stable sort's merging.
-    std::sort(m_keys.begin(), m_keys.end(), [](const Key& a, const Key& b) {
+    // stable sort without the stable sort's merging, and a total order: two
+    // halves sorted apart and merged come out as one sort would.
+    const auto before = [](const Key& a, const Key& b) {
         const int c = Compare(a, b);
         return c != 0 ? c < 0 : a.row < b.row;
+    };
+    const auto middle = m_keys.begin() + static_cast<std::ptrdiff_t>(m_keys.size() / 2);
+    InTwoHalves(m_keys.size(), [this, &before](std::size_t begin, std::size_t end) {
+        std::sort(m_keys.begin() + static_cast<std::ptrdiff_t>(begin),
+                  m_keys.begin() + static_cast<std::ptrdiff_t>(end), before);
     });
+    if (m_keys.size() >= kKeysForTwoThreads)
+        std::inplace_merge(m_keys.begin(), middle, m_keys.end(), before);
     std::vector<int> order(m_keys.size());
     for (std::size_t i = 0; i < m_keys.size(); ++i) order[i] = m_keys[i].row;
     return order;

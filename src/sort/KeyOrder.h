@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,6 +46,9 @@ public:
     explicit KeySorter(std::size_t rows) { m_keys.reserve(rows); }
     // The key of the next row; it must outlive the sorter.
     void Add(std::string_view key);
+    // The keys of rows 0 to count - 1, keyOf(row) each, read on two threads
+    // for a long list (keyOf must allow that); they must outlive the sorter.
+    void AddAll(std::size_t count, const std::function<std::string_view(std::size_t)>& keyOf);
     // Every key at most the next one.
     bool IsAscending() const;
     // Row i of the result holds the index of the row that goes there.
@@ -60,6 +64,8 @@ private:
     };
     // Negative, zero or positive as a orders before, with or after b.
     static int Compare(const Key& a, const Key& b);
+
+    static Key KeyOf(std::string_view key, std::size_t row);
 
     std::vector<Key> m_keys;
 };

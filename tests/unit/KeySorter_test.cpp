@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <numeric>
 #include <random>
 #include <string>
@@ -83,6 +84,30 @@ TEST(KeySorterRandomTest, GivesTheStableSortOrderOnDrawnKeys) {
         std::sort(keys.begin(), keys.end(), KeyLess);
         ExpectStableSortOrder(keys);
     }
+}
+
+// A list long enough to be read and sorted in two halves at once comes out
+// as one stable sort would order it: ties across the halves included.
+TEST(KeySorterRandomTest, LongListsGiveTheStableSortOrder) {
+    std::mt19937 random(11);
+    std::vector<std::string> keys;
+    for (int i = 0; i < 150000; ++i)
+        keys.push_back(k16.substr(0, random() % 17) + "xyz"[random() % 3]);
+    const auto sorted = [&keys](const std::function<void(KeySorter&)>& add) {
+        KeySorter sorter(keys.size());
+        add(sorter);
+        return sorter.AscendingOrder();
+    };
+    const std::vector<int> expected = StableOrder(keys);
+    EXPECT_EQ(sorted([&keys](KeySorter& s) {
+                  s.AddAll(keys.size(),
+                           [&keys](std::size_t row) { return std::string_view(keys[row]); });
+              }),
+              expected);
+    EXPECT_EQ(sorted([&keys](KeySorter& s) {
+                  for (const std::string& key : keys) s.Add(key);
+              }),
+              expected);
 }
 
 }  // namespace
