@@ -227,7 +227,7 @@ void DropListBox::PlaceList() {
     // would show it for a tree view that held every line.
     gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(m_view->GetHandle()), GTK_POLICY_NEVER,
                                    m_lineCount > lines ? GTK_POLICY_ALWAYS : GTK_POLICY_AUTOMATIC);
-    const int height = std::max(lines * row, ScrolledMinHeight()) + 2;
+    const int height = std::max(lines * row + FrameHeight(), ScrolledMinHeight()) + 2;
     const int y = (below >= height || below >= above) ? field.GetBottom() + 1 : field.y - height;
     const int width = std::max(field.width, 120);
     m_popup->SetSize(field.x, y, width, height);
@@ -244,6 +244,15 @@ int DropListBox::ScrolledMinHeight() const {
     int minimum = 0, natural = 0;
     gtk_widget_get_preferred_height(m_view->GetHandle(), &minimum, &natural);
     return minimum;
+}
+
+// The scrolled window's frame above and below the lines: the page's last
+// line is shown whole.
+int DropListBox::FrameHeight() const {
+    GtkStyleContext* style = gtk_widget_get_style_context(m_view->GetHandle());
+    GtkBorder border{};
+    gtk_style_context_get_border(style, gtk_style_context_get_state(style), &border);
+    return border.top + border.bottom;
 }
 
 // The height GTK gives each line: the cell's and the gap between rows.

@@ -78,13 +78,15 @@ private:
     void HighlightTyped();
     int RowHeight() const;
     int ScrolledMinHeight() const;
+    int FrameHeight() const;
     void MoveHighlight(int by);
     void PickHighlighted();
     void OnEntryKey(wxKeyEvent& event);
     bool MoveByKey(int key);
     void OnEntryText(wxCommandEvent& event);
     bool Owns(const wxObject* object) const;
-    int LineAt(void* button) const;
+    // The core's line under a left button event in the lines' area, or -1.
+    int LineAt(void* event) const;
 
     static int OnGtkListPress(void* widget, void* event, void* self);
     static int OnGtkListRelease(void* widget, void* event, void* self);

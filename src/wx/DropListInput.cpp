@@ -92,7 +92,6 @@ void DropListBox::HighlightTyped() {
     Highlight(typed.empty() ? -1 : m_combo->FindString(-1, ToCore(typed)));
 }
 
-// The core's line under a left button event in the lines' area, or -1.
 int DropListBox::LineAt(void* event) const {
     auto* button = static_cast<GdkEventButton*>(event);
     GtkTreeView* tree = GTK_TREE_VIEW(m_view->GtkGetTreeView());
