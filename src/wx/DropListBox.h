@@ -104,7 +104,7 @@ private:
     RowPage m_page;
     // The scroll bar's position over the whole list, in lines.
     _GtkAdjustment* m_pageAdjustment = nullptr;
-    double m_wheelLines = 0;  // a smooth wheel's part of a line not yet moved
+    double m_wheelLines = 0;  // the wheel's part of a line not yet moved
     int m_lineCount = 0;      // the core's lines, as of the notices shown
     int m_highlight = -1;     // the core's line the list highlights
     // The core's news not yet shown: the index of a line that joined, or
