@@ -13,6 +13,7 @@
 #include "DropListBox.h"
 #include "EntryListView.h"
 #include "Text.h"
+#include "TextField.h"
 
 namespace {
 
@@ -53,10 +54,7 @@ int VisibleHeight(const ControlTemplate& t) {
 }
 
 // The GTK widget that takes the keyboard focus for a field.
-GtkWidget* FocusWidget(wxWindow* window) {
-    if (auto* drop = dynamic_cast<DropListBox*>(window)) return drop->Entry()->GetHandle();
-    return window->GetHandle();
-}
+GtkWidget* FocusWidget(wxWindow* window) { return TextFieldOf(window)->GetHandle(); }
 
 CString WithoutMnemonic(const CString& text) {
     CString out;

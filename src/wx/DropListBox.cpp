@@ -14,19 +14,21 @@
 
 class DropListModel : public wxDataViewVirtualListModel {
 public:
-    explicit DropListModel(CComboBox*& combo) : wxDataViewVirtualListModel(0), m_combo(combo) {}
+    DropListModel(const DropListBox& box, CComboBox*& combo)
+        : wxDataViewVirtualListModel(0), m_box(box), m_combo(combo) {}
 
     unsigned int GetColumnCount() const override { return 1; }
     wxString GetColumnType(unsigned int) const override { return "string"; }
     void GetValueByRow(wxVariant& variant, unsigned int row, unsigned int) const override {
-        variant = m_combo != nullptr
-                      ? FromCore(DisplayText(m_combo->GetLBText(static_cast<int>(row)),
-                                             kCellDisplayChars))
+        const int line = m_box.ListLineOf(static_cast<int>(row));
+        variant = m_combo != nullptr && line >= 0
+                      ? FromCore(DisplayText(m_combo->GetLBText(line), kCellDisplayChars))
                       : wxString();
     }
     bool SetValueByRow(const wxVariant&, unsigned int, unsigned int) override { return false; }
 
 private:
+    const DropListBox& m_box;
     CComboBox*& m_combo;
 };
 
@@ -51,14 +53,6 @@ public:
     bool AcceptsFocus() const override { return false; }
     bool AcceptsFocusFromKeyboard() const override { return false; }
 };
-
-bool IsToggleKey(const wxKeyEvent& event) {
-    const int key = event.GetKeyCode();
-    const int modifiers = event.GetModifiers();
-    if (key == WXK_F4 && modifiers == wxMOD_NONE) return true;
-    return modifiers == wxMOD_ALT &&
-           (key == WXK_DOWN || key == WXK_UP || key == WXK_NUMPAD_DOWN || key == WXK_NUMPAD_UP);
-}
 
 }  // namespace
 
@@ -94,7 +88,16 @@ DropListBox::DropListBox(wxWindow* parent)
 DropListBox::~DropListBox() {
     HideList();
     Detach();
-    if (m_view != nullptr) g_signal_handlers_disconnect_by_data(m_view->GtkGetTreeView(), this);
+    if (m_view != nullptr) {
+        GtkWidget* tree = m_view->GtkGetTreeView();
+        g_signal_handlers_disconnect_by_data(tree, this);
+        g_signal_handlers_disconnect_by_data(gtk_scrollable_get_vadjustment(GTK_SCROLLABLE(tree)),
+                                             this);
+    }
+    if (m_pageAdjustment != nullptr) {
+        g_signal_handlers_disconnect_by_data(m_pageAdjustment, this);
+        g_object_unref(m_pageAdjustment);
+    }
     if (m_popup != nullptr) m_popup->Destroy();
 }
 
@@ -131,7 +134,7 @@ void DropListBox::CreateList() {
     m_popup->Hide();
     m_view = new wxDataViewCtrl(m_popup, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                 wxDV_SINGLE | wxDV_NO_HEADER);
-    m_model = new DropListModel(m_combo);
+    m_model = new DropListModel(*this, m_combo);
     m_view->AssociateModel(m_model);
     m_model->DecRef();
     m_view->AppendColumn(new wxDataViewColumn(
@@ -146,21 +149,41 @@ void DropListBox::CreateList() {
     gtk_widget_set_can_focus(tree, FALSE);
     gtk_tree_view_set_enable_search(GTK_TREE_VIEW(tree), FALSE);
     // Every line is one line of text: GTK then takes one line's height for
-    // all, instead of measuring each of what may be 100,000 lines while the
-    // program should be answering the user.
+    // all, instead of measuring each line of the page.
     gtk_tree_view_column_set_sizing(gtk_tree_view_get_column(GTK_TREE_VIEW(tree), 0),
                                     GTK_TREE_VIEW_COLUMN_FIXED);
     gtk_tree_view_set_fixed_height_mode(GTK_TREE_VIEW(tree), TRUE);
     if (!m_name.empty()) NameAccessibleWhenAsked(tree, m_name.utf8_str());
+    g_signal_connect(tree, "button-press-event", G_CALLBACK(&DropListBox::OnGtkListPress), this);
     g_signal_connect(tree, "button-release-event", G_CALLBACK(&DropListBox::OnGtkListRelease),
+                     this);
+    g_signal_connect(tree, "scroll-event", G_CALLBACK(&DropListBox::OnGtkScroll), this);
+    g_signal_connect(gtk_scrollable_get_vadjustment(GTK_SCROLLABLE(tree)), "value-changed",
+                     G_CALLBACK(&DropListBox::OnTreeScrolled), this);
+    TakeOverScrollBar();
+}
+
+// The scrolled window's vertical scroll bar moves the page over the whole
+// list; the tree view itself holds no more than it shows, and never
+// scrolls.
+void DropListBox::TakeOverScrollBar() {
+    if (!GTK_IS_SCROLLED_WINDOW(m_view->GetHandle())) return;
+    GtkScrolledWindow* scrolled = GTK_SCROLLED_WINDOW(m_view->GetHandle());
+    m_pageAdjustment = GTK_ADJUSTMENT(g_object_ref_sink(gtk_adjustment_new(0, 0, 0, 1, 1, 0)));
+    gtk_range_set_adjustment(GTK_RANGE(gtk_scrolled_window_get_vscrollbar(scrolled)),
+                             m_pageAdjustment);
+    g_signal_connect(m_pageAdjustment, "value-changed", G_CALLBACK(&DropListBox::OnPageScrolled),
                      this);
 }
 
+// The view shows every line the core has now, news not yet shown too,
+// from the top and with none highlighted.
 void DropListBox::SyncLines() {
     if (m_synced || m_model == nullptr) return;
-    // The view takes every line the core has now, news not yet shown too.
     m_notices.clear();
-    m_model->Reset(m_combo != nullptr ? static_cast<unsigned>(m_combo->GetCount()) : 0);
+    m_lineCount = m_combo != nullptr ? m_combo->GetCount() : 0;
+    m_highlight = -1;
+    m_page.ScrollTo(0, m_lineCount);
     m_synced = true;
 }
 
@@ -189,7 +212,7 @@ void DropListBox::HideList() {
 }
 
 // Below the field, or above it where the dialog has more room; as wide as
-// the field and at most ten lines high.
+// the field and at most ten lines high. The page holds the lines shown.
 void DropListBox::PlaceList() {
     wxWindow* dialog = m_popup->GetParent();
     const wxRect field(dialog->ScreenToClient(GetScreenPosition()), GetSize());
@@ -198,14 +221,20 @@ void DropListBox::PlaceList() {
     const int above = field.y;
     const int row = RowHeight();
     const int room = std::max(below, above) - 2;
-    const int lines = std::clamp(std::min(m_combo->GetCount(), room / row), 1, kShownLines);
-    const int height = std::max(lines * row, ScrolledMinHeight()) + 2;
+    const int lines = std::clamp(std::min(m_lineCount, room / row), 1, kShownLines);
+    m_page.SetCapacity(lines, m_lineCount);
+    // The scroll bar shows when the list is longer than its page, as GTK
+    // would show it for a tree view that held every line.
+    gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(m_view->GetHandle()), GTK_POLICY_NEVER,
+                                   m_lineCount > lines ? GTK_POLICY_ALWAYS : GTK_POLICY_AUTOMATIC);
+    const int height = std::max(lines * row + FrameHeight(), ScrolledMinHeight()) + 2;
     const int y = (below >= height || below >= above) ? field.GetBottom() + 1 : field.y - height;
     const int width = std::max(field.width, 120);
     m_popup->SetSize(field.x, y, width, height);
     gtk_tree_view_column_set_fixed_width(
         gtk_tree_view_get_column(GTK_TREE_VIEW(m_view->GtkGetTreeView()), 0), width);
     m_popup->Layout();
+    SyncPage();
 }
 
 // A list is never shorter than its scrolled window can be (its scroll bar
@@ -217,23 +246,13 @@ int DropListBox::ScrolledMinHeight() const {
     return minimum;
 }
 
-void DropListBox::Highlight(int line) {
-    if (m_view == nullptr) return;
-    if (line < 0 || line >= static_cast<int>(m_model->GetCount())) {
-        m_view->UnselectAll();
-        return;
-    }
-    const wxDataViewItem item = m_model->GetItem(static_cast<unsigned>(line));
-    m_view->Select(item);
-    m_view->EnsureVisible(item);
-}
-
-int DropListBox::HighlightedLine() const {
-    if (m_view == nullptr) return -1;
-    const wxDataViewItem item = m_view->GetSelection();
-    if (!item.IsOk()) return -1;
-    const unsigned row = m_model->GetRow(item);
-    return row < m_model->GetCount() ? static_cast<int>(row) : -1;
+// The scrolled window's frame above and below the lines: the page's last
+// line is shown whole.
+int DropListBox::FrameHeight() const {
+    GtkStyleContext* style = gtk_widget_get_style_context(m_view->GetHandle());
+    GtkBorder border{};
+    gtk_style_context_get_border(style, gtk_style_context_get_state(style), &border);
+    return border.top + border.bottom;
 }
 
 // The height GTK gives each line: the cell's and the gap between rows.
@@ -255,88 +274,95 @@ int DropListBox::RowHeight() const {
     return std::max(1, cell + separator);
 }
 
-int DropListBox::VisibleLines() const {
-    return std::max(1, m_view->GetClientSize().y / RowHeight());
+int DropListBox::ListLineOf(int viewLine) const {
+    if (m_model == nullptr || viewLine < 0 ||
+        static_cast<unsigned>(viewLine) >= m_model->GetCount())
+        return -1;
+    const int line = m_page.ListRow(viewLine);
+    return line < m_lineCount ? line : -1;
 }
 
-void DropListBox::MoveHighlight(int by) {
-    const int count = static_cast<int>(m_model->GetCount());
-    if (count == 0) return;
-    const int current = HighlightedLine();
-    const int from = current < 0 ? (by > 0 ? -1 : count) : current;
-    Highlight(std::clamp(from + by, 0, count - 1));
-}
-
-void DropListBox::PickHighlighted() {
-    const int line = HighlightedLine();
-    HideList();
-    if (line < 0) return;
-    if (onPick) onPick(line);
-    m_entry->SetInsertionPointEnd();
-}
-
-void DropListBox::OnEntryKey(wxKeyEvent& event) {
-    if (IsToggleKey(event)) {
-        if (IsListShown())
-            HideList();
-        else
-            ShowList();
-        return;
+// The tree view's lines become the page's: lines are added or taken at the
+// end only, and every line kept is read again, so GTK hears of no more
+// than a page of lines whatever the list holds.
+void DropListBox::SyncPage() {
+    if (m_model == nullptr) return;
+    const auto wanted = static_cast<unsigned>(m_page.Rows(m_lineCount));
+    unsigned held = m_model->GetCount();
+    const unsigned kept = std::min(held, wanted);
+    while (held > wanted) m_model->RowDeleted(--held);
+    for (unsigned line = 0; line < kept; ++line) m_model->RowChanged(line);
+    while (held < wanted) {
+        m_model->RowAppended();
+        ++held;
     }
-    if (!IsListShown() || event.GetModifiers() != wxMOD_NONE) {
-        event.Skip();
-        return;
-    }
-    switch (event.GetKeyCode()) {
-        case WXK_ESCAPE: HideList(); return;
-        case WXK_RETURN:
-        case WXK_NUMPAD_ENTER: PickHighlighted(); return;
-        case WXK_DOWN:
-        case WXK_NUMPAD_DOWN: MoveHighlight(1); return;
-        case WXK_UP:
-        case WXK_NUMPAD_UP: MoveHighlight(-1); return;
-        case WXK_PAGEDOWN:
-        case WXK_NUMPAD_PAGEDOWN: MoveHighlight(VisibleLines() - 1); return;
-        case WXK_PAGEUP:
-        case WXK_NUMPAD_PAGEUP: MoveHighlight(1 - VisibleLines()); return;
-        case WXK_HOME:
-        case WXK_NUMPAD_HOME: Highlight(0); return;
-        case WXK_END:
-        case WXK_NUMPAD_END: Highlight(static_cast<int>(m_model->GetCount()) - 1); return;
-        case WXK_TAB: HideList(); break;
-        default: break;
-    }
-    event.Skip();
+    UpdateScrollBar();
+    ShowHighlight();
 }
 
-// Typing while the list is open highlights the first line that begins with
-// the field's text.
-void DropListBox::OnEntryText(wxCommandEvent& event) {
-    event.Skip();
-    if (IsListShown()) HighlightTyped();
+void DropListBox::ScrollPageTo(int first) {
+    if (m_page.ScrollTo(first, m_lineCount)) SyncPage();
 }
 
-// The first line that begins with the field's text; none for an empty field.
-void DropListBox::HighlightTyped() {
-    const wxString typed = m_entry->GetValue();
-    Highlight(typed.empty() ? -1 : m_combo->FindString(-1, ToCore(typed)));
+// The bar stands for the whole list: its value is the page's first line,
+// its page the lines shown. Its value-changed lands on the page's own
+// first line, which moves nothing.
+void DropListBox::UpdateScrollBar() {
+    if (m_pageAdjustment == nullptr) return;
+    const double page = m_page.Capacity();
+    gtk_adjustment_configure(m_pageAdjustment, m_page.First(), 0, std::max(m_lineCount, 0), 1,
+                             std::max(1.0, page - 1), page);
+}
+
+// The tree view selects the highlighted line when the page holds it, and
+// no line otherwise.
+void DropListBox::ShowHighlight() {
+    if (m_view == nullptr) return;
+    const int pageRow = m_page.PageRow(m_highlight, m_lineCount);
+    if (pageRow >= 0)
+        m_view->Select(m_model->GetItem(static_cast<unsigned>(pageRow)));
+    else
+        m_view->UnselectAll();
+}
+
+// Highlights a line of the core's list, the page moving as little as it
+// takes to show it; -1 highlights none.
+void DropListBox::Highlight(int line) {
+    if (m_view == nullptr) return;
+    m_highlight = line >= 0 && line < m_lineCount ? line : -1;
+    if (m_highlight >= 0 && m_page.ShowRow(m_highlight, m_lineCount))
+        SyncPage();
+    else
+        ShowHighlight();
 }
 
 void DropListBox::OnLineInserted(int index) { m_notices.push_back(index); }
 
 void DropListBox::OnLinesReset() { m_notices.push_back(kLinesReset); }
 
+// A line that joins moves the lines after it down: the highlight stays on
+// its line, and a page below the top keeps showing the lines it showed.
+// An open list grows to show lines that join it, up to its ten.
 void DropListBox::ShowCoreChanges() {
     std::vector<int> notices;
     notices.swap(m_notices);
+    bool joined = false;
     for (const int notice : notices) {
         if (notice == kLinesReset) {
             HideList();
             m_synced = false;
         } else if (m_synced) {
-            m_model->RowInserted(static_cast<unsigned>(notice));
+            ++m_lineCount;
+            if (m_highlight >= notice) ++m_highlight;
+            m_page.RowInserted(notice, m_lineCount);
+            joined = true;
         }
     }
+    if (!joined) return;
+    if (IsListShown())
+        PlaceList();
+    else
+        SyncPage();
 }
 
 bool DropListBox::Owns(const wxObject* object) const {
@@ -357,22 +383,4 @@ int DropListBox::FilterEvent(wxEvent& event) {
         if (event.GetEventObject() == wxGetTopLevelParent(this)) HideList();
     }
     return Event_Skip;
-}
-
-int DropListBox::OnGtkListRelease(void* widget, void* event, void* self) {
-    auto* box = static_cast<DropListBox*>(self);
-    auto* button = static_cast<GdkEventButton*>(event);
-    GtkTreeView* tree = GTK_TREE_VIEW(widget);
-    if (button->button != 1 || button->window != gtk_tree_view_get_bin_window(tree)) return FALSE;
-    GtkTreePath* path = nullptr;
-    if (!gtk_tree_view_get_path_at_pos(tree, static_cast<gint>(button->x),
-                                       static_cast<gint>(button->y), &path, nullptr, nullptr,
-                                       nullptr))
-        return FALSE;
-    const int line = gtk_tree_path_get_depth(path) > 0 ? gtk_tree_path_get_indices(path)[0] : -1;
-    gtk_tree_path_free(path);
-    if (line < 0) return FALSE;
-    box->Highlight(line);
-    box->CallAfter([box]() { box->PickHighlighted(); });
-    return TRUE;
 }

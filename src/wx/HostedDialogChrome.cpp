@@ -8,8 +8,8 @@
 #include <algorithm>
 
 #include "DialogChrome.h"
-#include "DropListBox.h"
 #include "HostedDialog.h"
+#include "TextField.h"
 
 bool IsResizable(const DialogTemplate& t) {
     return std::any_of(t.controls.begin(), t.controls.end(),
@@ -68,8 +68,7 @@ void DecorateWhenRealized(GtkWidget* widget, const DialogTemplate& t) {
 void HostedDialog::EvenHeights() {
     std::vector<wxWindow*> lines;
     for (Binding& binding : m_bindings) {
-        wxWindow* window = binding.Window();
-        if (auto* drop = dynamic_cast<DropListBox*>(window)) window = drop->Entry();
+        wxWindow* window = TextFieldOf(binding.Window());
         if (binding.Kind() == ControlKind::Edit || binding.Kind() == ControlKind::ComboBox ||
             binding.Kind() == ControlKind::Button || binding.Kind() == ControlKind::DefaultButton)
             lines.push_back(window);
@@ -98,8 +97,7 @@ void HostedDialog::AllowShrinking() {
         if (auto* box = dynamic_cast<wxTextCtrl*>(binding.Window()); box && !box->IsEditable())
             continue;
         if (binding.Kind() == ControlKind::Edit || binding.Kind() == ControlKind::ComboBox) {
-            wxWindow* field = binding.Window();
-            if (auto* drop = dynamic_cast<DropListBox*>(field)) field = drop->Entry();
+            wxWindow* field = TextFieldOf(binding.Window());
             field->SetMinSize(wxSize(field->GetCharWidth() * 6, field->GetMinSize().y));
         }
     }

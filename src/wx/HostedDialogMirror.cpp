@@ -11,6 +11,7 @@
 #include "EntryListView.h"
 #include "HostedDialog.h"
 #include "Text.h"
+#include "TextField.h"
 #include "afx/ComboBox.h"
 #include "afx/MonthCalCtrl.h"
 
@@ -28,12 +29,6 @@ SYSTEMTIME ToSystemTime(const wxDateTime& date) {
     st.wMonth = static_cast<int>(date.GetMonth()) + 1;
     st.wDay = date.GetDay();
     return st;
-}
-
-// The text field of an edit box, or of a combo box's drop list box.
-wxTextEntry* TextEntryOf(wxWindow* window) {
-    if (auto* drop = dynamic_cast<DropListBox*>(window)) return drop->Entry();
-    return dynamic_cast<wxTextEntry*>(window);
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "DialogHost.h"
-#include "DropListBox.h"
+#include "TextField.h"
 #include "ui/ResourceIds.h"
 
 int ScriptedHost::RunModal(CDialog& dialog) {
@@ -43,11 +43,6 @@ int WidgetTest::RunMainDialog(ScriptedHost::Script script) {
 }
 
 namespace {
-
-wxTextEntry* TextEntryOf(wxWindow* window) {
-    if (auto* drop = dynamic_cast<DropListBox*>(window)) return drop->Entry();
-    return dynamic_cast<wxTextEntry*>(window);
-}
 
 void SetModifiers(wxKeyEvent& event, int modifiers) {
     event.SetControlDown((modifiers & wxMOD_CONTROL) != 0);
