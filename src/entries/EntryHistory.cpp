@@ -1,5 +1,6 @@
 #include "entries/EntryHistory.h"
 
+#include <numeric>
 #include <utility>
 
 void EntryHistory::Record(TableChange change) {
@@ -52,6 +53,12 @@ void ApplyChange(EntryList& entries, const TableChange& change, bool forward) {
         case Kind::Move:
             entries.Reorder(forward ? change.order : InverseOrder(change.order));
             break;
+        case Kind::Reverse: {
+            std::vector<int> reversed(static_cast<std::size_t>(entries.Count()));
+            std::iota(reversed.rbegin(), reversed.rend(), 0);
+            entries.Reorder(reversed);
+            break;
+        }
         case Kind::InsertMany:
             // The last first, so that the first ends at row; taken back
             // from the last too, so that no entry below them moves twice.

@@ -24,6 +24,9 @@ struct TableChange {
         Update,  // the entry at index row held before and now holds after
         Remove,  // the entry at index row, holding before, went
         Move,    // entries moved: index i took what index order[i] held
+        // the entries turned upside down, which needs no order kept: at a
+        // million entries a header's second click costs no 4 MB of history
+        Reverse,
         // entries came in together at indexes row on, holding added in
         // order (an import)
         InsertMany,

@@ -26,11 +26,11 @@ void CMainDlg::SortByColumn(int nCol) {
         m_list.SetSortArrow(nCol, sorted.reversed ? SortArrow::Descending : SortArrow::Ascending);
     // A list of one entry or none did not change.
     if (n > 1)
-        m_history.Record({TableChange::Kind::Move,
+        m_history.Record({sorted.reversed ? TableChange::Kind::Reverse : TableChange::Kind::Move,
                           -1,
                           {},
                           {},
-                          std::move(sorted.order),
+                          sorted.reversed ? std::vector<int>() : std::move(sorted.order),
                           sortBefore,
                           CurrentSort()});
     UpdateData(FALSE);

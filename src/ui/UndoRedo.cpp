@@ -39,7 +39,7 @@ void CMainDlg::ApplyTableChange(const TableChange& change, bool forward) {
     // Moved entries keep their widths; the other commands fitted the
     // columns and showed the count. The count box is set on its own: the
     // dialog's whole data exchange would rewrite the editor fields too.
-    if (change.kind == TableChange::Kind::Move) return;
+    if (change.kind == TableChange::Kind::Move || change.kind == TableChange::Kind::Reverse) return;
     AutoSizeColumns();
     m_nItemCount = m_entries.Count();
     if (CWnd* count = GetDlgItem(IDC_EDIT_ITEM_COUNT))

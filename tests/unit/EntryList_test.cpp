@@ -138,9 +138,10 @@ TEST(EntryListTest, EachStepUndoneAndRedoneGivesTheEntriesBack) {
         {TableChange::Kind::Update, 0, Named("a"), Named("a2"), {}, {}, {}},
         {TableChange::Kind::Remove, 2, Named("c"), {}, {}, {}, {}},
         {TableChange::Kind::Move, -1, {}, {}, {2, 0, 1}, {}, {}},
+        {TableChange::Kind::Reverse, -1, {}, {}, {}, {}, {}},
     };
     const std::vector<Texts> after{
-        {"a", "x", "b", "c"}, {"a2", "b", "c"}, {"a", "b"}, {"c", "a", "b"}};
+        {"a", "x", "b", "c"}, {"a2", "b", "c"}, {"a", "b"}, {"c", "a", "b"}, {"c", "b", "a"}};
     for (std::size_t i = 0; i < steps.size(); ++i) {
         SCOPED_TRACE(i);
         ApplyChange(list, steps[i], true);
