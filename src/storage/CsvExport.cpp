@@ -1,5 +1,7 @@
 #include "storage/CsvExport.h"
 
+#include <algorithm>
+
 #include "entries/EntryFields.h"
 
 namespace {
@@ -20,6 +22,10 @@ bool IsPlainNumber(std::string_view text) {
     return true;
 }
 
+constexpr bool IsLetterOrDigit(char c) {
+    return IsDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
 constexpr bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 // guarded: the guard's quote stands before the value, so its leading
@@ -27,7 +33,9 @@ constexpr bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 bool NeedsQuotes(std::string_view value, bool guarded) {
     if (value.empty()) return false;
     if ((!guarded && IsBlank(value.front())) || IsBlank(value.back())) return true;
-    return value.find_first_of(",\"\r\n") != std::string_view::npos;
+    // One look at each byte: find_first_of would search the four for each.
+    return std::any_of(value.begin(), value.end(),
+                       [](char c) { return c == ',' || c == '"' || c == '\r' || c == '\n'; });
 }
 
 }  // namespace
@@ -54,6 +62,12 @@ bool NeedsFormulaGuard(std::string_view value) {
 }
 
 void AppendCsvField(std::string& out, std::string_view value) {
+    // Most values start with a letter or a digit, which never starts a
+    // formula, and need no quotes: they are written as they are.
+    if (value.empty() || (IsLetterOrDigit(value.front()) && !NeedsQuotes(value, false))) {
+        out.append(value);
+        return;
+    }
     const bool guard = NeedsFormulaGuard(value);
     const bool quote = NeedsQuotes(value, guard);
     if (quote) out += '"';
