@@ -264,6 +264,24 @@ std::size_t WrittenValueEnd(std::string_view text, std::size_t from) {
     return std::string_view::npos;
 }
 
+// Whether the few bytes of lead stand at text[at]: compared here, as a
+// call to compare them would cost more than they do.
+bool LeadStandsAt(std::string_view text, std::size_t at, std::string_view lead) {
+    if (text.size() - at < lead.size()) return false;
+    for (std::size_t i = 0; i < lead.size(); ++i)
+        if (text[at + i] != lead[i]) return false;
+    return true;
+}
+
+// Room for as many entries as the text holds if they are all as long as
+// the first, which took firstEnd bytes with the header: a list of similar
+// entries is then never copied as it grows. Never more room than the text
+// takes itself, so a long text of few entries costs no more than it did.
+void ReserveLike(std::vector<FieldViews>& table, std::size_t firstEnd, std::size_t textSize) {
+    const std::size_t likely = textSize / firstEnd + 1;
+    table.reserve(std::min(likely + likely / 8, textSize / sizeof(FieldViews) + 1));
+}
+
 // The entries of a file exactly as WriteEntries writes it, in the file's
 // order; false when the text is anything else (no entry, another line end,
 // a line the writer never writes, a value with trailing blanks or bytes
@@ -277,7 +295,7 @@ bool ReadWrittenForm(std::string_view text, std::vector<FieldViews>& table) {
     while (at < text.size()) {
         FieldViews fields;
         for (std::size_t column = 0; column < fields.size(); ++column) {
-            if (text.substr(at, leads[column].size()) != leads[column]) return false;
+            if (!LeadStandsAt(text, at, leads[column])) return false;
             at += leads[column].size();
             const std::size_t end = WrittenValueEnd(text, at);
             if (end == std::string_view::npos) return false;
@@ -288,6 +306,7 @@ bool ReadWrittenForm(std::string_view text, std::vector<FieldViews>& table) {
         if (FieldText(fields, EntryColumn::Item).empty()) return false;
         if (text.substr(at, kLineEnd.size()) != kLineEnd) return false;
         at += kLineEnd.size();
+        if (table.empty()) ReserveLike(table, at, text.size());
         table.push_back(fields);
     }
     return !table.empty();
