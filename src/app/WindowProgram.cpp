@@ -45,10 +45,13 @@ int HandOverToWindow(char** argv, std::string_view installedFromOwnFolder, std::
     const std::string window =
         own.empty() ? std::string() : FindWindowProgram(own, installedFromOwnFolder);
     if (window.empty()) {
+        const std::string folder = own.empty() ? std::string("?") : FolderOf(own);
         std::fprintf(err,
-                     "halvenor: cannot open the window: the program %s is not installed beside "
-                     "%s\n",
-                     kWindowProgramName, own.empty() ? "halvenor" : own.c_str());
+                     "halvenor: cannot open the window: the program %s is neither in %s nor in "
+                     "%s/%.*s\n",
+                     kWindowProgramName, folder.c_str(), folder.c_str(),
+                     static_cast<int>(installedFromOwnFolder.size()),
+                     installedFromOwnFolder.data());
         return kExitFailed;
     }
     execv(window.c_str(), argv);
