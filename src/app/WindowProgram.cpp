@@ -4,11 +4,16 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
+#include "afx/WinApp.h"
 #include "ui/CommandLine.h"
 
 namespace {
+
+// The path of the program that handed over to the window program.
+constexpr char kStartedAsVariable[] = "HALVENOR_STARTED_AS";
 
 bool IsExecutableFile(const std::string& path) {
     struct stat st {};
@@ -22,6 +27,13 @@ std::string FolderOf(const std::string& path) {
 }
 
 }  // namespace
+
+std::string TakeStartedProgramName() {
+    const char* path = std::getenv(kStartedAsVariable);
+    std::string name = path != nullptr && *path != '\0' ? AppNameFromPath(path) : std::string();
+    unsetenv(kStartedAsVariable);
+    return name;
+}
 
 std::string FindWindowProgram(const std::string& ownPath, std::string_view installedFromOwnFolder) {
     const std::string folder = FolderOf(ownPath) + "/";
@@ -54,7 +66,9 @@ int HandOverToWindow(char** argv, std::string_view installedFromOwnFolder, std::
                      installedFromOwnFolder.data());
         return kExitFailed;
     }
+    setenv(kStartedAsVariable, own.c_str(), 1);
     execv(window.c_str(), argv);
+    unsetenv(kStartedAsVariable);
     std::fprintf(err, "halvenor: cannot open the window: %s: %s\n", window.c_str(),
                  std::strerror(errno));
     return kExitFailed;

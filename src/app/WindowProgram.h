@@ -21,5 +21,14 @@ std::string OwnProgramPath();
 
 // Replaces this process with the window program, with the same arguments
 // (argv[0] too, so that the window keeps the name it was started by) and
-// environment. Returns only when it could not, having said why on err.
+// environment, to which it adds this program's path for
+// TakeStartedProgramName. Returns only when it could not, having said why
+// on err.
 int HandOverToWindow(char** argv, std::string_view installedFromOwnFolder, std::FILE* err);
+
+// In the window program: the name of the program that handed over to it,
+// as its executable is named ("halvenor"), which its boxes carry as the
+// program's name; empty when it was started directly. The path is taken
+// out of the environment, so that no program the window starts inherits
+// it.
+std::string TakeStartedProgramName();

@@ -59,3 +59,14 @@ TEST_F(WindowProgramTest, AFolderOfThatNameIsNoProgram) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(StartedProgramNameTest, IsTheHandingOverProgramsNameAndLeavesTheEnvironment) {
+    setenv("HALVENOR_STARTED_AS", "/usr/local/bin/halvenor", 1);
+    EXPECT_EQ(TakeStartedProgramName(), "halvenor");
+    EXPECT_EQ(getenv("HALVENOR_STARTED_AS"), nullptr) << "no program the window starts inherits it";
+    EXPECT_EQ(TakeStartedProgramName(), "") << "started directly";
+}
+
+}  // namespace
