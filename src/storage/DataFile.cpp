@@ -6,6 +6,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <utility>
 
 #include "afx/LineBreaks.h"
@@ -126,9 +127,11 @@ void DataFileReader::SetField(EntryColumn column, std::string_view value) {
     }
     // A view of a line's bytes where the caller keeps them; a value made
     // here, or of a line the splitter held in a buffer of its own, is kept.
+    // std::less orders any two pointers, of the same text or not.
+    const std::less<const char*> before;
     const bool inStableText =
-        value.data() >= m_stableText.data() &&
-        value.data() + value.size() <= m_stableText.data() + m_stableText.size();
+        !before(value.data(), m_stableText.data()) &&
+        !before(m_stableText.data() + m_stableText.size(), value.data() + value.size());
     if (inStableText || value.empty()) {
         m_stagedViews[static_cast<std::size_t>(column)] = value;
     } else {
