@@ -2,9 +2,9 @@
 // list: on files of every kind they must give the very bytes, and the very
 // read, that the list the window loads gives.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <span>
 #include <string>
@@ -60,10 +60,9 @@ std::string WrittenByTheProgram(bool trailingBlank) {
                                            "@home",
                                            "a,b \"c\"",
                                            " lead",
-                                           "\xC5\xBB"
-                                           "abka \xF0\x9F\x8E\x89",
+                                           "\305\273abka \360\237\216\211",
                                            "tab\tinside",
-                                           std::string("nul\0inside", 11),
+                                           std::string("nul\0inside"sv),
                                            "two\r\nlines",
                                            std::string(1 << 20, 'y') + ",",
                                            "",
@@ -140,7 +139,7 @@ protected:
     }
     void TearDown() override { fs::remove_all(m_folder); }
     std::string Write(const std::string& bytes) {
-        const std::string path = (m_folder / "hv.dat").string();
+        std::string path = (m_folder / "hv.dat").string();
         WriteBytes(path, bytes);
         return path;
     }

@@ -3,9 +3,9 @@
 #include "app/WindowProgram.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -29,7 +29,7 @@ protected:
     void TearDown() override { fs::remove_all(m_root); }
 
     std::string Place(const std::string& relative, mode_t mode) {
-        const std::string path = (m_root / relative).string();
+        std::string path = (m_root / relative).string();
         WriteBytes(path, "#!/bin/sh\n");
         chmod(path.c_str(), mode);
         return path;
