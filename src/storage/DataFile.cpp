@@ -115,7 +115,7 @@ void DataFileReader::StartEntry(std::string_view value, std::string_view rawValu
     m_filled.reset();
     m_filled.set(static_cast<std::size_t>(EntryColumn::Item));
     if (value.empty())
-        SetField(EntryColumn::Item, BlankItem(rawValue));
+        SetMadeField(EntryColumn::Item, BlankItem(rawValue));
     else
         SetField(EntryColumn::Item, value);
 }
@@ -137,6 +137,15 @@ void DataFileReader::SetField(EntryColumn column, std::string_view value) {
     } else {
         m_stagedViews[static_cast<std::size_t>(column)] = m_kept->emplace_back(value);
     }
+}
+
+void DataFileReader::SetMadeField(EntryColumn column, CString made) {
+    if (!m_onViews) {
+        FieldText(m_staged, column) = std::move(made);
+        return;
+    }
+    std::string_view& view = m_stagedViews[static_cast<std::size_t>(column)];
+    view = made.empty() ? std::string_view() : m_kept->emplace_back(std::move(made));
 }
 
 bool DataFileReader::StagedItemIsEmpty() const {

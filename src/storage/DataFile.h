@@ -56,6 +56,7 @@ private:
     void FillField(std::string_view key, std::string_view value);
     void HandOn();
     void SetField(EntryColumn column, std::string_view value);
+    void SetMadeField(EntryColumn column, CString made);  // a value made here, not the line's
     bool StagedItemIsEmpty() const;
 
     Entry m_staged;
