@@ -11,6 +11,8 @@
 class CMainApp : public CWinApp {
 public:
     CMainApp() = default;
+    // name: the title of the program's boxes; empty: its executable's name.
+    explicit CMainApp(const CString& name) : CWinApp(name.empty() ? nullptr : name.c_str()) {}
     BOOL InitInstance() override;
 
 private:

@@ -3,6 +3,7 @@
 #include <array>
 #include <limits>
 #include <new>
+#include <span>
 #include <stdexcept>
 
 #include "ProductInfo.h"
@@ -42,9 +43,18 @@ std::string FooterRow() {
            ">Halvenor</a>.</td></tr>";
 }
 
-// The templates split at their placeholders, and the page's figures.
+// The rows of a report given as views, in the table's order.
+struct RowViews {
+    std::span<const FieldViews> rows;
+    int Count() const { return static_cast<int>(rows.size()); }
+    const FieldViews& Fields(int row) const { return rows[static_cast<size_t>(row)]; }
+};
+
+// The templates split at their placeholders, and the page's figures, for
+// the rows of Rows (an EntryList or RowViews).
+template <class Rows>
 struct Report {
-    Report(const EntryList& list, const CostTotal& total, std::string_view pageText,
+    Report(const Rows& list, const CostTotal& total, std::string_view pageText,
            std::string_view rowText)
         : entries(list), page(pageText), row(rowText), footer(FooterRow()),
           count(std::to_string(list.Count())), sum(FormatAmount(total.Sum())),
@@ -102,7 +112,7 @@ struct Report {
         });
     }
 
-    const EntryList& entries;
+    const Rows& entries;
     TemplateText page;
     TemplateText row;
     TemplateText footer;
@@ -111,12 +121,8 @@ struct Report {
     const std::string priced;
 };
 
-}  // namespace
-
-std::optional<std::string> BuildReportPage(const EntryList& entries, const CostTotal& total,
-                                           std::string_view pageTemplate,
-                                           std::string_view rowTemplate) {
-    const Report report(entries, total, pageTemplate, rowTemplate);
+template <class Rows>
+std::optional<std::string> BuildPage(const Report<Rows>& report) {
     const size_t size = report.Size();
     if (size > kReportLimit) return std::nullopt;
     try {
@@ -129,4 +135,19 @@ std::optional<std::string> BuildReportPage(const EntryList& entries, const CostT
     } catch (const std::length_error&) {
         return std::nullopt;
     }
+}
+
+}  // namespace
+
+std::optional<std::string> BuildReportPage(const EntryList& entries, const CostTotal& total,
+                                           std::string_view pageTemplate,
+                                           std::string_view rowTemplate) {
+    return BuildPage(Report<EntryList>(entries, total, pageTemplate, rowTemplate));
+}
+
+std::optional<std::string> BuildReportPage(std::span<const FieldViews> rows, const CostTotal& total,
+                                           std::string_view pageTemplate,
+                                           std::string_view rowTemplate) {
+    const RowViews views{rows};
+    return BuildPage(Report<RowViews>(views, total, pageTemplate, rowTemplate));
 }

@@ -1,5 +1,8 @@
 #include "storage/CsvExport.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include "entries/EntryFields.h"
 
 namespace {
@@ -20,6 +23,30 @@ bool IsPlainNumber(std::string_view text) {
     return true;
 }
 
+constexpr bool IsLetterOrDigit(char c) {
+    return IsDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+// A comma, a double quote, a CR or an LF anywhere in text. Eight bytes at a
+// time: a byte equal to one of the four is a zero byte of the word XORed
+// with it, which the borrow of a subtraction finds.
+bool HoldsQuotedByte(std::string_view text) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
+    auto hasZeroByte = [](std::uint64_t word) { return ((word - kOnes) & ~word & kHighs) != 0; };
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, text.data() + i, 8);
+        if (hasZeroByte(word ^ (kOnes * ',')) || hasZeroByte(word ^ (kOnes * '"')) ||
+            hasZeroByte(word ^ (kOnes * '\r')) || hasZeroByte(word ^ (kOnes * '\n')))
+            return true;
+    }
+    for (; i < text.size(); ++i)
+        if (text[i] == ',' || text[i] == '"' || text[i] == '\r' || text[i] == '\n') return true;
+    return false;
+}
+
 constexpr bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 // guarded: the guard's quote stands before the value, so its leading
@@ -27,7 +54,7 @@ constexpr bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 bool NeedsQuotes(std::string_view value, bool guarded) {
     if (value.empty()) return false;
     if ((!guarded && IsBlank(value.front())) || IsBlank(value.back())) return true;
-    return value.find_first_of(",\"\r\n") != std::string_view::npos;
+    return HoldsQuotedByte(value);
 }
 
 }  // namespace
@@ -54,6 +81,12 @@ bool NeedsFormulaGuard(std::string_view value) {
 }
 
 void AppendCsvField(std::string& out, std::string_view value) {
+    // Most values start with a letter or a digit, which never starts a
+    // formula, and need no quotes: they are written as they are.
+    if (value.empty() || (IsLetterOrDigit(value.front()) && !NeedsQuotes(value, false))) {
+        out.append(value);
+        return;
+    }
     const bool guard = NeedsFormulaGuard(value);
     const bool quote = NeedsQuotes(value, guard);
     if (quote) out += '"';

@@ -7,10 +7,12 @@
 // that the import (storage/CsvImport.h) takes exactly that quote off again.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 
 #include "entries/EntryList.h"
+#include "entries/PackedEntry.h"
 
 inline constexpr std::string_view kCsvByteOrderMark = "\xEF\xBB\xBF";
 
@@ -43,17 +45,37 @@ const std::string& CsvHead();
 void AppendRow(std::string& out, const FieldViews& entry);
 }  // namespace csv_detail
 
-template <class Sink>
-void WriteCsv(const EntryList& entries, Sink& sink) {
-    sink.Write(csv_detail::CsvHead());
+namespace csv_detail {
+// The head, then the rows fieldsOf(0) to fieldsOf(count - 1), to sink in
+// pieces of about a quarter of a megabyte.
+template <class FieldsOf, class Sink>
+void WriteRows(int count, FieldsOf&& fieldsOf, Sink& sink) {
+    sink.Write(CsvHead());
     std::string rows;
     constexpr std::size_t kPiece = std::size_t{1} << 18;
-    for (int index = 0; index < entries.Count(); ++index) {
-        csv_detail::AppendRow(rows, entries.Fields(index));
+    for (int index = 0; index < count; ++index) {
+        AppendRow(rows, fieldsOf(index));
         if (rows.size() >= kPiece) {
             sink.Write(rows);
             rows.clear();
         }
     }
     sink.Write(rows);
+}
+}  // namespace csv_detail
+
+template <class Sink>
+void WriteCsv(const EntryList& entries, Sink& sink) {
+    csv_detail::WriteRows(
+        entries.Count(), [&entries](int index) { return entries.Fields(index); }, sink);
+}
+
+// The same bytes from rows given as views in the table's order (the top row
+// first), for an export made without a list.
+template <class Sink>
+void WriteCsv(std::span<const FieldViews> rows, Sink& sink) {
+    csv_detail::WriteRows(
+        static_cast<int>(rows.size()),
+        [rows](int index) -> const FieldViews& { return rows[static_cast<std::size_t>(index)]; },
+        sink);
 }

@@ -310,12 +310,20 @@ std::string DuplicateKey(const Entry& entry) {
 }  // namespace
 
 void CountDuplicates(const EntryList& list, CsvImport& import) {
-    std::unordered_set<std::string> seen;
-    seen.reserve(static_cast<std::size_t>(list.Count()) + import.entries.size());
-    for (int i = 0; i < list.Count(); ++i) seen.insert(DuplicateKey(list.At(i)));
+    std::unordered_set<std::string> inList;
+    inList.reserve(static_cast<std::size_t>(list.Count()));
+    for (int i = 0; i < list.Count(); ++i) inList.insert(DuplicateKey(list.At(i)));
+    std::unordered_set<std::string> earlierRows;
+    earlierRows.reserve(import.entries.size());
     import.duplicates = 0;
-    for (const Entry& entry : import.entries)
-        if (!seen.insert(DuplicateKey(entry)).second) ++import.duplicates;
+    import.repeatsInFile = 0;
+    for (const Entry& entry : import.entries) {
+        std::string key = DuplicateKey(entry);
+        if (inList.contains(key))
+            ++import.duplicates;
+        else if (!earlierRows.insert(std::move(key)).second)
+            ++import.repeatsInFile;
+    }
 }
 
 void AddImportedEntries(EntryList& list, const CsvImport& import) {
@@ -344,6 +352,10 @@ std::string CsvImportSummary(const CsvImport& import, std::string_view fileName)
         text += " " + std::to_string(import.duplicates) +
                 (import.duplicates == 1 ? " has" : " have") +
                 " the Item and Supplier of an entry already in the list.";
+    if (import.repeatsInFile > 0)
+        text += " " + std::to_string(import.repeatsInFile) +
+                (import.repeatsInFile == 1 ? " repeats" : " repeat") +
+                " the Item and Supplier of an earlier row.";
     std::vector<std::string> parts;
     const std::vector<std::string>& names = import.ignoredColumns;
     if (!names.empty()) {

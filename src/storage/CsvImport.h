@@ -38,9 +38,12 @@ struct CsvImport {
     std::vector<Entry> entries;
     // Rows whose Item was empty; a line with nothing on it is no row.
     int skippedNoItem = 0;
-    // Entries with the Item and Supplier of an entry already in the list,
-    // or of one before them in the file (see CountDuplicates).
+    // Entries with the Item and Supplier of an entry that was in the list
+    // before the import (see CountDuplicates).
     int duplicates = 0;
+    // The other entries whose Item and Supplier repeat those of an earlier
+    // row of the file; they are added all the same.
+    int repeatsInFile = 0;
     bool hadHeader = false;
     char delimiter = ',';
     // The header's texts of the columns that name no field, or a field an
@@ -65,7 +68,8 @@ CsvRead ParseCsv(std::string_view bytes, std::span<const CsvColumnName> otherNam
 CsvRead ReadCsvFile(const std::string& path, std::span<const CsvColumnName> otherNames = {});
 
 // Counts the imported entries that would repeat the Item and Supplier of
-// an entry of list, or of an imported one before them.
+// an entry of list (duplicates), and of the others those that repeat an
+// imported one before them (repeatsInFile).
 void CountDuplicates(const EntryList& list, CsvImport& import);
 
 // Puts the imported entries at the top of the list, each as Add would, so

@@ -2,6 +2,11 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <functional>
 #include <utility>
 
 #include "afx/LineBreaks.h"
@@ -109,11 +114,43 @@ void DataFileReader::StartEntry(std::string_view value, std::string_view rawValu
     m_blockLines = 1;
     m_filled.reset();
     m_filled.set(static_cast<std::size_t>(EntryColumn::Item));
-    CString& item = FieldText(m_staged, EntryColumn::Item);
     if (value.empty())
-        item = BlankItem(rawValue);
+        SetMadeField(EntryColumn::Item, BlankItem(rawValue));
     else
-        item.assign(value);
+        SetField(EntryColumn::Item, value);
+}
+
+void DataFileReader::SetField(EntryColumn column, std::string_view value) {
+    if (!m_onViews) {
+        FieldText(m_staged, column).assign(value);
+        return;
+    }
+    // A view of a line's bytes where the caller keeps them; a value made
+    // here, or of a line the splitter held in a buffer of its own, is kept.
+    // std::less orders any two pointers, of the same text or not.
+    const std::less<const char*> before;
+    const bool inStableText =
+        !before(value.data(), m_stableText.data()) &&
+        !before(m_stableText.data() + m_stableText.size(), value.data() + value.size());
+    if (inStableText || value.empty()) {
+        m_stagedViews[static_cast<std::size_t>(column)] = value;
+    } else {
+        m_stagedViews[static_cast<std::size_t>(column)] = m_kept->emplace_back(value);
+    }
+}
+
+void DataFileReader::SetMadeField(EntryColumn column, CString made) {
+    if (!m_onViews) {
+        FieldText(m_staged, column) = std::move(made);
+        return;
+    }
+    std::string_view& view = m_stagedViews[static_cast<std::size_t>(column)];
+    view = made.empty() ? std::string_view() : m_kept->emplace_back(std::move(made));
+}
+
+bool DataFileReader::StagedItemIsEmpty() const {
+    return m_onViews ? FieldText(m_stagedViews, EntryColumn::Item).empty()
+                     : FieldText(m_staged, EntryColumn::Item).empty();
 }
 
 void DataFileReader::FillField(std::string_view key, std::string_view value) {
@@ -132,7 +169,7 @@ void DataFileReader::FillField(std::string_view key, std::string_view value) {
             m_filled.set(column);
             ++m_blockLines;
         }
-        FieldText(m_staged, field.column).assign(value);
+        SetField(field.column, value);
         return;
     }
     ++m_passedOver;
@@ -145,9 +182,15 @@ void DataFileReader::HandOn() {
     m_inBlock = false;
     // A block whose Item is empty is no entry: none of its lines had an
     // effect.
-    if (FieldText(m_staged, EntryColumn::Item).empty()) {
+    if (StagedItemIsEmpty()) {
         m_passedOver += m_blockLines;
         m_staged = Entry();
+        m_stagedViews = FieldViews();
+        return;
+    }
+    if (m_onViews) {
+        m_onViews(m_stagedViews);
+        m_stagedViews = FieldViews();
         return;
     }
     m_onEntry(std::exchange(m_staged, Entry()));
@@ -190,6 +233,126 @@ DataFileRead ReadDataText(std::string_view text, const std::function<void(Entry)
             return true;
         },
         onEntry);
+}
+
+namespace {
+
+// Where the value that starts at `from` ends: at the CR of its line's
+// CR LF. npos when its line is not one the writer writes: it ends
+// otherwise (an LF alone, a CR without an LF, the end of the text), or it
+// holds a byte that is not part of valid UTF-8. Eight bytes at a time
+// while none is below 14 (the line breaks and the other blanks, NUL) or
+// above 127: those are looked at one by one.
+std::size_t WrittenValueEnd(std::string_view text, std::size_t from) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
+    const std::size_t n = text.size();
+    std::size_t i = from;
+    while (i < n) {
+        if (n - i >= 8) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, text.data() + i, 8);
+            // A byte below 14 borrows into its high bit, one above 127 has
+            // it; the lowest byte flagged is always one of those.
+            const std::uint64_t flagged = ((word - 14 * kOnes) | word) & kHighs;
+            if (flagged == 0) {
+                i += 8;
+                continue;
+            }
+            if constexpr (std::endian::native == std::endian::little)
+                i += static_cast<std::size_t>(std::countr_zero(flagged)) / 8;
+        }
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c == '\r') return i + 1 < n && text[i + 1] == '\n' ? i : std::string_view::npos;
+        if (c == '\n') return std::string_view::npos;
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        const std::size_t length = DecodeUtf8At(text, i).length;
+        if (length == 0) return std::string_view::npos;
+        i += length;
+    }
+    return std::string_view::npos;
+}
+
+// Whether the few bytes of lead stand at text[at]: compared here, as a
+// call to compare them would cost more than they do.
+bool LeadStandsAt(std::string_view text, std::size_t at, std::string_view lead) {
+    if (text.size() - at < lead.size()) return false;
+    for (std::size_t i = 0; i < lead.size(); ++i)
+        if (text[at + i] != lead[i]) return false;
+    return true;
+}
+
+// Room for as many entries as the text holds if they are all as long as
+// the first, which took firstEnd bytes with the header: a list of similar
+// entries is then never copied as it grows. Never more room than the text
+// takes itself, so a long text of few entries costs no more than it did.
+void ReserveLike(std::vector<FieldViews>& table, std::size_t firstEnd, std::size_t textSize) {
+    const std::size_t likely = textSize / firstEnd + 1;
+    table.reserve(std::min(likely + likely / 8, textSize / sizeof(FieldViews) + 1));
+}
+
+// The entries of a file exactly as WriteEntries writes it, in the file's
+// order; false when the text is anything else (no entry, another line end,
+// a line the writer never writes, a value with trailing blanks or bytes
+// that are not UTF-8), which the line reader then reads. On such a file
+// the line reader would take each line as it stands and pass none over.
+bool ReadWrittenForm(std::string_view text, std::vector<FieldViews>& table) {
+    using namespace data_file_detail;
+    if (!text.starts_with(kHeader)) return false;
+    const auto& leads = ValueLeads();
+    std::size_t at = kHeader.size();
+    while (at < text.size()) {
+        FieldViews fields;
+        for (std::size_t column = 0; column < fields.size(); ++column) {
+            if (!LeadStandsAt(text, at, leads[column])) return false;
+            at += leads[column].size();
+            const std::size_t end = WrittenValueEnd(text, at);
+            if (end == std::string_view::npos) return false;
+            fields[column] = text.substr(at, end - at);
+            if (!fields[column].empty() && IsTrailingSpace(fields[column].back())) return false;
+            at = end;
+        }
+        if (FieldText(fields, EntryColumn::Item).empty()) return false;
+        if (text.substr(at, kLineEnd.size()) != kLineEnd) return false;
+        at += kLineEnd.size();
+        if (table.empty()) ReserveLike(table, at, text.size());
+        table.push_back(fields);
+    }
+    return !table.empty();
+}
+
+}  // namespace
+
+DataFileRead ReadDataFileEntries(const std::string& path, DataFileEntries& entries) {
+    DataFileRead read;
+    entries.kept.clear();
+    entries.table.clear();
+    read.opened = ReadOrCreateFileBytes(path, entries.bytes, &read.report);
+    if (!read.opened) return read;
+    if (ReadWrittenForm(entries.bytes, entries.table)) {
+        read.entries = static_cast<int>(entries.table.size());
+        read.report.bytes = entries.bytes.size();
+        std::reverse(entries.table.begin(), entries.table.end());
+        return read;
+    }
+    entries.table.clear();
+    DataFileReader reader(
+        [&](const FieldViews& fields) {
+            ++read.entries;
+            entries.table.push_back(fields);
+        },
+        entries.bytes, entries.kept);
+    ReadTextLines(
+        entries.bytes, [&reader](std::string_view line) { reader.Line(line); }, &read.report);
+    reader.Finish();
+    read.linesPassedOver = reader.LinesPassedOver();
+    read.report.digest.reset();
+    // The file lists the entries from the bottom one up.
+    std::reverse(entries.table.begin(), entries.table.end());
+    return read;
 }
 
 bool IsTheDataFile(const std::string& path) {

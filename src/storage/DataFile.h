@@ -9,11 +9,14 @@
 
 #include <array>
 #include <bitset>
+#include <deque>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "entries/EntryList.h"
+#include "entries/PackedEntry.h"
 #include "storage/SafeFile.h"
 
 inline constexpr char kDataFileName[] = "hv.dat";
@@ -29,6 +32,14 @@ bool IsTheDataFile(const std::string& path);
 class DataFileReader {
 public:
     explicit DataFileReader(std::function<void(Entry)> onEntry) : m_onEntry(std::move(onEntry)) {}
+    // Hands on each entry as views instead, with no copy of a value the
+    // file holds as it is: a value that is a line's own bytes, when the
+    // line lies in stableText, is a view of it; any other value (decoded,
+    // its breaks replaced, from a line held elsewhere) is a view of a copy
+    // kept in kept. The entries are the same as the other reader's.
+    DataFileReader(std::function<void(const FieldViews&)> onViews, std::string_view stableText,
+                   std::deque<std::string>& kept)
+        : m_onViews(std::move(onViews)), m_stableText(stableText), m_kept(&kept) {}
     void Line(std::string_view line);
     // The file has ended: the last entry is handed on.
     void Finish();
@@ -44,9 +55,16 @@ private:
     void StartEntry(std::string_view value, std::string_view rawValue);
     void FillField(std::string_view key, std::string_view value);
     void HandOn();
+    void SetField(EntryColumn column, std::string_view value);
+    void SetMadeField(EntryColumn column, CString made);  // a value made here, not the line's
+    bool StagedItemIsEmpty() const;
 
     Entry m_staged;
     std::function<void(Entry)> m_onEntry;
+    FieldViews m_stagedViews;  // instead of m_staged, when the entries are handed on as views
+    std::function<void(const FieldViews&)> m_onViews;
+    std::string_view m_stableText;
+    std::deque<std::string>* m_kept = nullptr;
     bool m_headerMayCome = true;              // no header and no ITEM line yet
     bool m_inBlock = false;                   // an ITEM line has started m_staged
     std::bitset<kEntryColumnCount> m_filled;  // the fields m_staged's lines have set
@@ -66,6 +84,22 @@ struct DataFileRead {
 
 DataFileRead ReadDataFile(const std::string& path, const std::function<void(Entry)>& onEntry);
 DataFileRead ReadDataText(std::string_view text, const std::function<void(Entry)>& onEntry);
+
+// The entries of a data file read whole, for a task that only reads them
+// (the command line's export and report): the file's bytes held once, each
+// entry eight views, mostly of those bytes, with no list built.
+struct DataFileEntries {
+    std::string bytes;              // the file as read
+    std::deque<std::string> kept;   // the values that are not the file's own bytes
+    std::vector<FieldViews> table;  // in the table's order: the top row first
+};
+
+// The same entries, in the same order, and the same DataFileRead as
+// ReadDataFile gives, each put on top of a list, but for the digest, which
+// is not made: nothing compares the file afterwards. A file exactly as the
+// writer writes it is read straight from its bytes; any other through the
+// line reader.
+DataFileRead ReadDataFileEntries(const std::string& path, DataFileEntries& entries);
 
 namespace data_file_detail {
 // What stands before each value in a block: a line end, the key and "=".

@@ -333,10 +333,49 @@ bool ReadOrCreateFileLines(const std::string& path,
     return ok;
 }
 
+bool ReadOrCreateFileBytes(const std::string& path, std::string& bytes, LineReadReport* report) {
+    bytes.clear();
+    const char* special = nullptr;
+    const int fd = OpenOrCreateForReading(path, &special);
+    if (fd < 0) {
+        if (report != nullptr) report->special = special;
+        return false;
+    }
+    struct stat st {};
+    std::size_t expected = 0;
+    if (fstat(fd, &st) == 0) {
+        if (report != nullptr) report->identity = FileIdentity::Of(st);
+        expected = static_cast<std::size_t>(st.st_size);
+    }
+    // Straight into bytes, with room for one more byte than expected, so
+    // that the end is seen by the first read that returns nothing.
+    bytes.resize(expected + 1);
+    std::size_t filled = 0;
+    bool ok = true;
+    for (;;) {
+        if (filled == bytes.size()) bytes.resize(bytes.size() * 2);
+        const ssize_t n = read(fd, bytes.data() + filled, bytes.size() - filled);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        filled += static_cast<std::size_t>(n);
+    }
+    close(fd);
+    bytes.resize(ok ? filled : 0);
+    return ok;
+}
+
 void ReadTextLines(std::string_view text, const std::function<void(std::string_view line)>& onLine,
                    LineReadReport* report) {
     LineSplitter lines(onLine);
-    lines.Feed(text);
+    // The decoder copies the piece that tells it the file's form, which the
+    // first three bytes do: the rest of a UTF-8 text then passes through
+    // as it is, and each of its lines, but the first, is a view of text.
+    const std::size_t start = std::min<std::size_t>(text.size(), 3);
+    lines.Feed(text.substr(0, start));
+    lines.Feed(text.substr(start));
     lines.Finish();
     if (report != nullptr) lines.Report(*report, true);
 }

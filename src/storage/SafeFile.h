@@ -77,7 +77,14 @@ bool ReadOrCreateFileLines(const std::string& path,
                            const std::function<void(std::string_view line)>& onLine,
                            LineReadReport* report = nullptr);
 
-// The same for text in memory.
+// Reads the whole file into bytes, opened and created as
+// ReadOrCreateFileLines opens it, with what stands there (special) and the
+// file's identity in report. False as that would be; the lines are then
+// read from bytes by ReadTextLines.
+bool ReadOrCreateFileBytes(const std::string& path, std::string& bytes, LineReadReport* report);
+
+// The same for text in memory. When the text is UTF-8, each line but the
+// first is a view of text itself.
 void ReadTextLines(std::string_view text, const std::function<void(std::string_view line)>& onLine,
                    LineReadReport* report = nullptr);
 

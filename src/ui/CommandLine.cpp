@@ -67,15 +67,9 @@ std::string LineCount(int lines) {
     return std::to_string(lines) + (lines == 1 ? " line" : " lines");
 }
 
-// The list in hv.dat, each entry put on top as the window loads them; a
-// folder without hv.dat has an empty list and is left without one. False,
-// with the reason on err, when hv.dat could not be read whole: what was
-// read is not the list.
-bool ReadList(EntryList& list, std::FILE* err) {
-    struct stat st {};
-    if (stat(kDataFileName, &st) != 0 && errno == ENOENT) return true;
-    const DataFileRead read =
-        ReadDataFile(kDataFileName, [&list](Entry entry) { list.Insert(0, std::move(entry)); });
+// What a read of hv.dat found, on err. False when hv.dat could not be read
+// whole: what was read is not the list.
+bool ReadWhole(const DataFileRead& read, std::FILE* err) {
     if (read.report.special != nullptr) {
         Error(err, std::string("hv.dat is ") + read.report.special + ", not a regular file");
         return false;
@@ -88,6 +82,16 @@ bool ReadList(EntryList& list, std::FILE* err) {
         Error(err, "did not understand " + LineCount(read.linesPassedOver) +
                        " of hv.dat; the rest of the list is used");
     return true;
+}
+
+// The entries of hv.dat in the table's order, as the window would list
+// them, read without building the list: the export and the report only
+// read them. A folder without hv.dat has no entries and is left without
+// one. False, with the reason on err, as ReadWhole says.
+bool ReadEntries(DataFileEntries& entries, std::FILE* err) {
+    struct stat st {};
+    if (stat(kDataFileName, &st) != 0 && errno == ENOENT) return true;
+    return ReadWhole(ReadDataFileEntries(kDataFileName, entries), err);
 }
 
 std::string BaseName(const std::string& path) {
@@ -109,12 +113,10 @@ std::string FromStartFolder(const std::string& path) {
 }
 
 int WriteReport(std::FILE* err) {
-    EntryList list;
+    DataFileEntries entries;
+    if (!ReadEntries(entries, err)) return kExitFailed;
     CostTotal total;
-    list.AddObserver(&total);
-    const bool read = ReadList(list, err);
-    list.RemoveObserver(&total);
-    if (!read) return kExitFailed;
+    for (const FieldViews& fields : entries.table) total.Add(FieldText(fields, EntryColumn::Cost));
     std::string page;
     std::string row;
     for (const auto& [name, text] :
@@ -128,7 +130,7 @@ int WriteReport(std::FILE* err) {
         }
         *text = std::move(found.text);
     }
-    const std::optional<std::string> html = BuildReportPage(list, total, page, row);
+    const std::optional<std::string> html = BuildReportPage(entries.table, total, page, row);
     if (!html) {
         Error(err, "could not build report.htm: it would take more than 1 GB");
         return kExitFailed;
@@ -142,14 +144,14 @@ int WriteReport(std::FILE* err) {
 
 // file is the path to write, shown the name the user gave.
 int ExportCsv(const std::string& file, const std::string& shown, std::FILE* out, std::FILE* err) {
-    EntryList list;
-    if (!ReadList(list, err)) return kExitFailed;
+    DataFileEntries entries;
+    if (!ReadEntries(entries, err)) return kExitFailed;
     if (file == "-") {
         struct Stream {
             std::FILE* out;
             void Write(std::string_view text) { std::fwrite(text.data(), 1, text.size(), out); }
         } stream{out};
-        WriteCsv(list, stream);
+        WriteCsv(std::span<const FieldViews>(entries.table), stream);
         if (std::fflush(out) != 0 || std::ferror(out) != 0) {
             Error(err, "could not write the CSV to standard output");
             return kExitFailed;
@@ -161,7 +163,7 @@ int ExportCsv(const std::string& file, const std::string& shown, std::FILE* out,
         return kExitFailed;
     }
     SafeFileWriter writer(file);
-    WriteCsv(list, writer);
+    WriteCsv(std::span<const FieldViews>(entries.table), writer);
     if (!writer.Commit()) {
         Error(err, "could not write " + shown);
         return kExitFailed;

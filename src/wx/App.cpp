@@ -1,7 +1,8 @@
-// The program's entry: reads the command line, runs a task that needs no
-// window before the toolkit starts, and otherwise installs the platform
-// services, runs the core's application object and ends the dialogs when
-// the program is asked to end.
+// The window program's entry (halvenor-window, which the program users run
+// hands over to with its own arguments): reads the command line, runs a
+// task that needs no window before the toolkit starts, and otherwise
+// installs the platform services, runs the core's application object and
+// ends the dialogs when the program is asked to end.
 #include <glib-unix.h>
 #include <wx/app.h>
 #include <wx/log.h>

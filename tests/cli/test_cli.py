@@ -8,6 +8,7 @@ cell, and a CSV written by Python imported into hv.dat.
 import csv
 import io
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -126,6 +127,30 @@ class CommandLineTest(unittest.TestCase):
                     self.assertEqual(result.stdout, b"")
         self.assertEqual(sorted(os.listdir(self.path)), ["plain"])
 
+    def test_the_program_links_no_toolkit(self):
+        dynamic = subprocess.run(["readelf", "--dynamic", PROGRAM], capture_output=True,
+                                 check=True).stdout.decode()
+        needed = [line for line in dynamic.splitlines() if "(NEEDED)" in line]
+        self.assertTrue(needed, dynamic)
+        for library in ("libwx_", "libgtk-", "libgdk-", "libX11"):
+            with self.subTest(library=library):
+                self.assertFalse([line for line in needed if library in line], needed)
+
+    def test_without_the_window_program_the_window_is_a_clear_error(self):
+        alone = self.folder("alone")
+        copy = os.path.join(alone, "halvenor")
+        shutil.copy2(PROGRAM, copy)
+        party = self.folder("party", [["Cake", "Paid", "180", "", "Bakery", "", "", ""]])
+        result = subprocess.run([copy, party], env=no_display_env(), capture_output=True,
+                                timeout=60)
+        self.assertEqual(result.returncode, 1, result.stderr)
+        self.assertIn(b"halvenor-window", result.stderr)
+        self.assertEqual(result.stdout, b"")
+        exported = subprocess.run([copy, "--export-csv", "-", party], env=no_display_env(),
+                                  capture_output=True, timeout=60)
+        self.assertEqual(exported.returncode, 0, exported.stderr)
+        self.assertIn(b"Cake,Paid,180", exported.stdout)
+
     def test_the_export_reads_back_cell_by_cell_in_pythons_csv_module(self):
         entries = []
         for i in range(len(CELLS)):
@@ -169,9 +194,8 @@ class CommandLineTest(unittest.TestCase):
         self.assertEqual(result.returncode, 0, result.stderr)
         self.assertEqual(
             result.stdout.decode(),
-            "Imported 2 entries from guests.csv. 1 row had no Item and was skipped. 1 has the "
-            "Item and Supplier of an entry already in the list. Not imported: the column "
-            "Email.\n")
+            "Imported 2 entries from guests.csv. 1 row had no Item and was skipped. 1 repeats "
+            "the Item and Supplier of an earlier row. Not imported: the column Email.\n")
         self.assertEqual(read_data_file(os.path.join(party, "hv.dat")), [
             ["Wine; red", "", "", "", "", "", "555 0101", "two  lines \"quoted\""],
             ["Wine; red", "", "", "", "", "", "", "=1+1"],

@@ -178,7 +178,8 @@ TEST(CsvImportTest, DuplicatesOfTheListOrOfEarlierRowsAreAddedAndCounted) {
         "Wine,\n"  // repeats the row before
         "Wine,\n");
     CountDuplicates(list, import);
-    EXPECT_EQ(import.duplicates, 3);
+    EXPECT_EQ(import.duplicates, 1);
+    EXPECT_EQ(import.repeatsInFile, 2);
     AddImportedEntries(list, import);
     ASSERT_EQ(list.Count(), 6);
     EXPECT_EQ(FieldText(list.At(0), EntryColumn::Item), "Cake") << "the file's first row on top";
@@ -319,6 +320,58 @@ TEST(CsvImportTest, TheSummaryLeavesOutWhatDidNotHappenAndCountsInTheRightNumber
         import.ignoredColumns = c.ignored;
         import.ignoredUntitled = c.untitled;
         EXPECT_EQ(CsvImportSummary(import, "guests.csv"), c.text);
+    }
+}
+
+struct RepeatCase {
+    std::vector<Entry> listBefore;
+    std::string rows;  // the file after its header "Item,Supplier"
+    int duplicates;    // already in the list before the import
+    int repeatsInFile;
+    std::string countSentences;  // what the summary says of them
+};
+
+TEST(CsvImportTest, OnlyEntriesOfTheListBeforeCountAsAlreadyThereAndRepeatedRowsHaveTheirOwnCount) {
+    const Entry cake = MakeEntry({"Cake", "", "", "", "Bakery"});
+    const std::vector<RepeatCase> cases{
+        {{},
+         "Wine,Cellar\nWine,Cellar\nWine,Cellar\n",
+         0,
+         2,
+         " 2 repeat the Item and Supplier of an earlier row."},
+        {{},
+         "Wine,Cellar\nCake,Bakery\nWine,Cellar\n",
+         0,
+         1,
+         " 1 repeats the Item and Supplier of an earlier row."},
+        {{cake},
+         "Cake,Bakery\nCake,Bakery\n",
+         2,
+         0,
+         " 2 have the Item and Supplier of an entry already in the list."},
+        {{cake},
+         "Cake,Bakery\nWine,\nWine,\nCake,Other\n",
+         1,
+         1,
+         " 1 has the Item and Supplier of an entry already in the list. 1 repeats the Item and "
+         "Supplier of an earlier row."},
+        {{cake}, "Wine,Cellar\nCake,Other\n", 0, 0, ""},
+        {{}, "Cake,Bakery\ncake,Bakery\n", 0, 0, ""},
+    };
+    for (const RepeatCase& c : cases) {
+        SCOPED_TRACE(c.rows);
+        EntryList list;
+        for (const Entry& entry : c.listBefore) list.Insert(0, entry);
+        CsvImport import = Parsed("Item,Supplier\n" + c.rows);
+        const std::size_t rows = import.entries.size();
+        CountDuplicates(list, import);
+        EXPECT_EQ(import.duplicates, c.duplicates);
+        EXPECT_EQ(import.repeatsInFile, c.repeatsInFile);
+        EXPECT_EQ(CsvImportSummary(import, "a.csv"),
+                  "Imported " + std::to_string(rows) + " entries from a.csv." + c.countSentences);
+        AddImportedEntries(list, import);
+        EXPECT_EQ(static_cast<std::size_t>(list.Count()), c.listBefore.size() + rows)
+            << "every row is added, repeated or not";
     }
 }
 

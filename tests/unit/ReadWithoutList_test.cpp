@@ -1,0 +1,221 @@
+// The command line's export and report read hv.dat into views, without a
+// list: on files of every kind they must give the very bytes, and the very
+// read, that the list the window loads gives.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "FileFixtures.h"
+#include "entries/CostTotal.h"
+#include "report/ReportPage.h"
+#include "storage/CsvExport.h"
+#include "storage/DataFile.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::string_view_literals;
+
+constexpr std::string_view kPage = "<p>#COUNT# #TOTAL# #PRICED#</p><table>#DATA#</table>\n";
+constexpr std::string_view kRow =
+    "<tr><td>#ITEM#</td><td>#STATUS#</td><td>#COST#</td><td>#SUPPLIER#</td>"
+    "<td>#CONTACT#</td><td>#CONTACTDETAILS#</td><td>#NOTES#</td><td>#COUNT#</td></tr>\n";
+
+// An hv.dat as people leave it: written by this program, by an older 8-bit
+// one and edited by hand.
+std::string TrickyFile() {
+    std::string text = "CREATOR=HV 1.0\r\n";
+    text += "COST=5 before any item\r\n";  // no entry to fill yet
+    text +=
+        "ITEM==SUM(A1:A9)\r\nSTATUS=-cmd\r\nCOST=+44 20 7946 0958\r\nDATE=@home\r\n"
+        "SUPPLIER='quoted\r\nSUPPLIERCONTACT=  leading\r\nSUPPLIERDETAIL=a,b \"c\"\r\n"
+        "NOTES=\tTab first\r\n\r\n";
+    text +=
+        "ITEM=Caf\xE9 cr\xE8me\r\nCOST=12.50   \r\nNOTES=na\xEFve but \xC3\xA9t\xC3\xA9\r\n\r\n";
+    text += "ITEM=   \r\nSTATUS=blank item\r\n\r\n";
+    text += "ITEM=\r\nSTATUS=empty item\r\nCOST=99\r\n\r\n";
+    text += "a line without an equals sign\r\nitem=lower case key\r\n";
+    text += "ITEM=Replaced\nSTATUS=first\nSTATUS=second\nUNKNOWN=x\nCOST=-50\n\n";
+    text += "ITEM=Carriage\rreturn\r\nNOTES=one\rtwo\r\r\n";
+    text += "ITEM=Nul\r\nNOTES=before\0after\r\n"sv;
+    std::string longValue(3 << 20, 'x');
+    for (std::size_t i = 0; i < longValue.size(); i += 4096) longValue[i] = i % 8192 ? ',' : '"';
+    text += "ITEM=Long\r\nSUPPLIERDETAIL=" + longValue + "\r\nCOST=1,200.00\r\n\r\n";
+    text += "ITEM=Last\r\nNOTES=no line end";
+    return text;
+}
+
+// An hv.dat as this program writes it, of awkward values; with a trailing
+// blank, which the reader takes off, when trailingBlank.
+std::string WrittenByTheProgram(bool trailingBlank) {
+    const std::vector<std::string> awkward{"=1+2",
+                                           "'quoted",
+                                           "-50",
+                                           "+44 20 7946 0958",
+                                           "@home",
+                                           "a,b \"c\"",
+                                           " lead",
+                                           "\305\273abka \360\237\216\211",
+                                           "tab\tinside",
+                                           std::string("nul\0inside"sv),
+                                           "two\r\nlines",
+                                           std::string(1 << 20, 'y') + ",",
+                                           "",
+                                           "-cmd",
+                                           "\t=tab",
+                                           "1,200.50"};
+    EntryList list;
+    for (std::size_t i = 0; i < 40; ++i) {
+        Entry entry;
+        for (std::size_t c = 0; c < entry.size(); ++c)
+            entry[c] = awkward[(i * 3 + c) % awkward.size()];
+        entry[0] = "Item " + std::to_string(i) + ":" + entry[0];
+        list.Insert(0, entry);
+    }
+    if (trailingBlank) {
+        Entry entry;
+        entry[0] = "Cake";
+        entry[2] = "12 ";
+        list.Insert(20, entry);
+    }
+    return DataFileText(list);
+}
+
+std::string Utf16Le(std::string_view ascii) {
+    std::string bytes = "\xFF\xFE";
+    for (const char c : ascii) {
+        bytes += c;
+        bytes += '\0';
+    }
+    return bytes;
+}
+
+struct Output {
+    DataFileRead read;
+    std::string csv;
+    std::string report;
+};
+
+struct Text {
+    std::string bytes;
+    void Write(std::string_view text) { bytes.append(text); }
+};
+
+Output ThroughTheList(const std::string& path) {
+    Output out;
+    EntryList list;
+    CostTotal total;
+    list.AddObserver(&total);
+    out.read = ReadDataFile(path, [&list](Entry entry) { list.Insert(0, std::move(entry)); });
+    list.RemoveObserver(&total);
+    out.csv = CsvText(list);
+    out.report = BuildReportPage(list, total, kPage, kRow).value_or("none");
+    return out;
+}
+
+Output ThroughViews(const std::string& path, DataFileEntries& entries) {
+    Output out;
+    out.read = ReadDataFileEntries(path, entries);
+    Text csv;
+    WriteCsv(std::span<const FieldViews>(entries.table), csv);
+    out.csv = std::move(csv.bytes);
+    CostTotal total;
+    for (const FieldViews& fields : entries.table) total.Add(FieldText(fields, EntryColumn::Cost));
+    out.report = BuildReportPage(entries.table, total, kPage, kRow).value_or("none");
+    return out;
+}
+
+class ReadWithoutListTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "halvenor-views-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        m_folder = pattern;
+    }
+    void TearDown() override { fs::remove_all(m_folder); }
+    std::string Write(const std::string& bytes) {
+        std::string path = (m_folder / "hv.dat").string();
+        WriteBytes(path, bytes);
+        return path;
+    }
+
+private:
+    fs::path m_folder;
+};
+
+TEST_F(ReadWithoutListTest, EveryKindOfFileGivesTheListsExportReportAndRead) {
+    const std::string plain =
+        "CREATOR=HV 1.0\r\nITEM=Cake\r\nSTATUS=Paid\r\nCOST=180\r\nDATE=\r\nSUPPLIER=Bakery\r\n"
+        "SUPPLIERCONTACT=\r\nSUPPLIERDETAIL=\r\nNOTES=<b>&amp;</b>\r\n";
+    const std::vector<std::pair<std::string, std::string>> files{
+        {"written by the program", WrittenByTheProgram(false)},
+        {"written, with a trailing blank", WrittenByTheProgram(true)},
+        {"written, then cut short", WrittenByTheProgram(false).substr(0, 5000)},
+        {"tricky", TrickyFile()},
+        {"byte-order mark", "\xEF\xBB\xBF" + TrickyFile()},
+        {"UTF-16", Utf16Le("CREATOR=HV 1.0\r\nITEM=Wide\r\nCOST=3\r\n\r\nITEM=Two\r\n")},
+        {"NUL in a key", std::string("ITEM=A\r\nNO\0TES=b\r\n"sv)},
+        {"plain", plain},
+        {"empty", ""},
+    };
+    for (const auto& [name, bytes] : files) {
+        SCOPED_TRACE(name);
+        const std::string path = Write(bytes);
+        const Output list = ThroughTheList(path);
+        DataFileEntries entries;
+        const Output views = ThroughViews(path, entries);
+        EXPECT_EQ(views.read.opened, list.read.opened);
+        EXPECT_EQ(views.read.entries, list.read.entries);
+        EXPECT_EQ(views.read.linesPassedOver, list.read.linesPassedOver);
+        EXPECT_EQ(views.read.report.bytes, list.read.report.bytes);
+        EXPECT_EQ(views.read.report.undecodable, list.read.report.undecodable);
+        EXPECT_EQ(views.read.report.nulOutsideValue, list.read.report.nulOutsideValue);
+        EXPECT_EQ(views.read.TookAllIn(), list.read.TookAllIn());
+        EXPECT_TRUE(views.csv == list.csv) << "the CSV differs";
+        EXPECT_TRUE(views.report == list.report) << "the report differs";
+    }
+}
+
+TEST_F(ReadWithoutListTest, TheTrickyFileIsReadAsTheWindowReadsIt) {
+    // The comparison above is only worth something if the file has what
+    // it is meant to have.
+    const Output list = ThroughTheList(Write(TrickyFile()));
+    EXPECT_EQ(list.read.entries, 8);
+    EXPECT_EQ(list.read.linesPassedOver, 8);
+    EXPECT_TRUE(list.read.TookAllIn());
+    EXPECT_NE(list.csv.find("Caf\xC3\xA9 cr\xC3\xA8me"), std::string::npos);
+    EXPECT_NE(list.csv.find("\r\n'=SUM(A1:A9),'-cmd,'+44 20 7946 0958,'@home,''quoted,"),
+              std::string::npos);
+}
+
+TEST_F(ReadWithoutListTest, TheFilesOwnValuesAreViewedWhereTheyLieNotCopied) {
+    DataFileEntries entries;
+    ReadDataFileEntries(Write(TrickyFile()), entries);
+    const std::string_view bytes = entries.bytes;
+    std::size_t inBytes = 0;
+    for (const FieldViews& fields : entries.table)
+        for (const std::string_view value : fields)
+            if (!value.empty() && value.data() >= bytes.data() &&
+                value.data() + value.size() <= bytes.data() + bytes.size())
+                ++inBytes;
+    // Only the decoded, the blank Item, the values with a carriage return and
+    // the last line's value are copies.
+    EXPECT_EQ(entries.kept.size(), 6u);
+    EXPECT_GE(inBytes, 18u);
+    const auto isLong = [](const FieldViews& f) {
+        return FieldText(f, EntryColumn::Item) == "Long";
+    };
+    const auto longEntry = std::find_if(entries.table.begin(), entries.table.end(), isLong);
+    ASSERT_NE(longEntry, entries.table.end());
+    const std::string_view detail = FieldText(*longEntry, EntryColumn::SupplierDetail);
+    EXPECT_EQ(detail.size(), std::size_t{3} << 20);
+    EXPECT_TRUE(detail.data() >= bytes.data() && detail.data() < bytes.data() + bytes.size())
+        << "a huge value is held once, in the file's bytes";
+}
+
+}  // namespace
