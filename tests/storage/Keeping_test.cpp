@@ -21,6 +21,9 @@
 
 namespace {
 
+using storage_test::OpenAndCloseRecordingBoxes;
+using storage_test::RunAs;
+
 using namespace std::string_literals;
 
 const std::string kTwoEntryFile =
@@ -58,14 +61,6 @@ std::string Utf16(const std::string& utf8, bool little) {
     return out;
 }
 
-std::vector<std::string> Names() {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator("."))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 class KeepingTest : public MainDlgHarness {
 protected:
     void SetUp() override {}  // each test prepares hv.dat before opening
@@ -100,12 +95,12 @@ TEST_P(UnreadFileTest, IsKeptBesideAndTheWindowSaysSo) {
     Close();
     EXPECT_EQ(ReadBytes(kBackup), original) << "the save changed the kept file";
     EXPECT_NE(ReadBytes("hv.dat").find("ITEM=Balloons\r\n"), std::string::npos);
-    EXPECT_EQ(Names(), (std::vector<std::string>{"hv.dat", kBackup}));
+    EXPECT_EQ(FolderNames(), (std::vector<std::string>{"hv.dat", kBackup}));
     // The next load took the file in whole: nothing more is kept.
     Open();
     EXPECT_EQ(Rows().size(), GetParam().entries + 1);
     Close();
-    EXPECT_EQ(Names(), (std::vector<std::string>{"hv.dat", kBackup}));
+    EXPECT_EQ(FolderNames(), (std::vector<std::string>{"hv.dat", kBackup}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -156,11 +151,11 @@ TEST_P(HandEditedFileTest, IsKeptBesideAndTheBoxCountsTheLinesWithoutEffect) {
     const std::vector<Entry> rows = Rows();
     Close();
     EXPECT_EQ(ReadBytes(kBackup), original) << "the save changed the kept file";
-    EXPECT_EQ(Names(), (std::vector<std::string>{"hv.dat", kBackup}));
+    EXPECT_EQ(FolderNames(), (std::vector<std::string>{"hv.dat", kBackup}));
     Open();
     EXPECT_EQ(Rows(), rows);
     Close();
-    EXPECT_EQ(Names(), (std::vector<std::string>{"hv.dat", kBackup}));
+    EXPECT_EQ(FolderNames(), (std::vector<std::string>{"hv.dat", kBackup}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -215,7 +210,7 @@ TEST_P(EncodedTextTest, LoadsEveryEntryAndKeepsNothing) {
     EXPECT_EQ(rows[1][7], "Deliver by ten");
     Close();
     EXPECT_EQ(ReadBytes("hv.dat"), kTwoEntryFile);
-    EXPECT_EQ(Names(), std::vector<std::string>{"hv.dat"});
+    EXPECT_EQ(FolderNames(), std::vector<std::string>{"hv.dat"});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -287,9 +282,9 @@ TEST_P(RewrittenInPlaceTest, ChangedBytesAreKeptBeforeTheSaveReplacesThem) {
     Close();
     if (GetParam().flipAt) {
         EXPECT_EQ(ReadBytes(kBackup), theirs);
-        EXPECT_EQ(Names(), (std::vector<std::string>{"hv.dat", kBackup}));
+        EXPECT_EQ(FolderNames(), (std::vector<std::string>{"hv.dat", kBackup}));
     } else {
-        EXPECT_EQ(Names(), std::vector<std::string>{"hv.dat"}) << "the same bytes were kept";
+        EXPECT_EQ(FolderNames(), std::vector<std::string>{"hv.dat"}) << "the same bytes were kept";
     }
     EXPECT_NE(ReadBytes("hv.dat").find("ITEM=Balloons\r\n"), std::string::npos);
 }
@@ -395,8 +390,8 @@ TEST_F(KeepingTest, SaveRemovesTemporaryFilesOfEndedSavesOnly) {
     Open();
     Close();
     close(running);
-    EXPECT_EQ(Names(), (std::vector<std::string>{".hv.dat.Xy7zQw", ".hv.dat.toolong1", "hv.dat",
-                                                 "hv.dat.AbCdEf"}));
+    EXPECT_EQ(FolderNames(), (std::vector<std::string>{".hv.dat.Xy7zQw", ".hv.dat.toolong1",
+                                                       "hv.dat", "hv.dat.AbCdEf"}));
 }
 
 // A user other than the one running the program, for links and files
@@ -441,30 +436,7 @@ TEST_F(KeepingTest, ReplacedFileKeepsItsOwnerGroupAndMode) {
 // What needs a user without the superuser's rights runs in a child that
 // has become one; its exit status tells the outcome.
 int RunAsOtherUser(const std::function<int()>& run) {
-    std::fflush(nullptr);
-    const pid_t pid = fork();
-    if (pid < 0) return -1;
-    if (pid == 0) {
-        if (setgroups(0, nullptr) != 0 || setgid(kOtherUser) != 0 || setuid(kOtherUser) != 0)
-            _exit(100);
-        _exit(run());
-    }
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 200;
-}
-
-// The texts of the boxes of a window opened over hv.dat and closed again,
-// each answered OK; the caller checks them, so none fails here.
-std::vector<CString> OpenAndCloseRecordingBoxes() {
-    halvenor_support::HeadlessPlatform platform([](const std::string&) {});
-    platform.boxes.AnswerUnexpected([](const CString&, const CString&, UINT) { return IDOK; });
-    halvenor_support::OpenAndShowMainDialog()->DestroyDialog();
-    std::vector<CString> texts;
-    for (const halvenor_support::MessageBoxCall& box : platform.boxes.Shown())
-        texts.push_back(box.text);
-    return texts;
+    return RunAs(kOtherUser, kOtherUser, {}, run);
 }
 
 TEST_F(KeepingTest, HandEditedFileThatCannotBeKeptIsLeftUnchanged) {
@@ -485,7 +457,7 @@ TEST_F(KeepingTest, HandEditedFileThatCannotBeKeptIsLeftUnchanged) {
     });
     EXPECT_EQ(outcome, 0);
     EXPECT_EQ(ReadBytes("hv.dat"), original);
-    EXPECT_EQ(Names(), std::vector<std::string>{"hv.dat"});
+    EXPECT_EQ(FolderNames(), std::vector<std::string>{"hv.dat"});
 }
 
 TEST_F(KeepingTest, WriteOnlyFileIsKeptAndGroupThatANewFileCannotHaveIsKeptInPlace) {
