@@ -40,19 +40,6 @@ std::vector<ListRow> ViewRows(EntryListView& view) {
     return rows;
 }
 
-// What GTK itself counts.
-int GtkRowCount(EntryListView& view) {
-    GtkTreeModel* model = gtk_tree_view_get_model(GTK_TREE_VIEW(view.GtkGetTreeView()));
-    return model != nullptr ? gtk_tree_model_iter_n_children(model, nullptr) : -1;
-}
-
-int HighlightedRow(EntryListView& view) {
-    const wxDataViewItem item = view.GetSelection();
-    if (!item.IsOk()) return -1;
-    auto* model = dynamic_cast<wxDataViewVirtualListModel*>(view.GetModel());
-    return model != nullptr ? static_cast<int>(model->GetRow(item)) : -2;
-}
-
 // A click on a row, as GTK reports it: the cursor and the selection move
 // to the row, then the button is released over the rows.
 void ClickRow(EntryListView& view, int row) {

@@ -20,11 +20,6 @@ constexpr int kRows = 500;
 
 GtkTreeView* TreeOf(EntryListView& view) { return GTK_TREE_VIEW(view.GtkGetTreeView()); }
 
-int GtkRowCount(EntryListView& view) {
-    GtkTreeModel* model = gtk_tree_view_get_model(TreeOf(view));
-    return model != nullptr ? gtk_tree_model_iter_n_children(model, nullptr) : -1;
-}
-
 // What the tree view's first row shows in the Item column.
 CString FirstShownItem(EntryListView& view) {
     auto* model = dynamic_cast<wxDataViewVirtualListModel*>(view.GetModel());
