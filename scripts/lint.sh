@@ -3,8 +3,10 @@
 # project's sources (build folders left out; no git needed, so a release
 # tarball is checked as well), on any clang-tidy finding (.clang-tidy) and on
 # any error cppcheck finds, in the program (core and front end), its tests,
-# the benchmark and the fuzz target. clang-tidy takes the compile commands of
-# a configured ./build (scripts/build.sh with the tests).
+# the benchmark and the fuzz targets; on any finding of flake8 (.flake8) in
+# the Python of the end-to-end tests, the benchmarks and the scripts.
+# clang-tidy takes the compile commands of a
+# configured ./build (scripts/build.sh with the tests).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -13,6 +15,9 @@ analysed_dirs=(src tests/afx tests/unit tests/storage tests/gui support bench fu
 echo "== clang-format"
 find . \( -path './build*' -o -path './.git' \) -prune -o -type f \( -name '*.h' -o -name '*.cpp' \) \
      -print0 | xargs -0 clang-format --dry-run --Werror
+
+echo "== flake8"
+flake8 tests/e2e bench scripts
 
 echo "== clang-tidy"
 database=build/compile_commands.json
