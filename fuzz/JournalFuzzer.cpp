@@ -25,6 +25,7 @@ namespace {
 
 std::vector<Entry> RowsOf(const EntryList& entries) {
     std::vector<Entry> rows;
+    rows.reserve(static_cast<std::size_t>(entries.Count()));
     for (int i = 0; i < entries.Count(); ++i) rows.push_back(entries.At(i));
     return rows;
 }
@@ -67,19 +68,21 @@ void MakeChange(FuzzedDataProvider& input, EntryList& entries) {
     }
 }
 
+// The input as a journal: whatever it holds is read and applied without
+// harm.
+void ApplyInputAsJournal(const std::uint8_t* data, std::size_t size) {
+    const JournalContents contents =
+        ReadJournal(std::string_view(reinterpret_cast<const char*>(data), size));
+    EntryList entries;
+    for (int i = 0; i < 3; ++i) entries.Insert(0, Entry{"x"});
+    Check(ApplyJournal(entries, contents.changes) <= contents.changes.size(),
+          "more changes applied than read");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    // The input as a journal: whatever it holds is read and applied
-    // without harm.
-    {
-        const JournalContents contents =
-            ReadJournal(std::string_view(reinterpret_cast<const char*>(data), size));
-        EntryList entries;
-        for (int i = 0; i < 3; ++i) entries.Insert(0, Entry{"x"});
-        Check(ApplyJournal(entries, contents.changes) <= contents.changes.size(),
-              "more changes applied than read");
-    }
+    ApplyInputAsJournal(data, size);
 
     FuzzedDataProvider input(data, size);
     const JournalBase base{input.ConsumeIntegral<std::uint64_t>(),
