@@ -1,4 +1,6 @@
-// Whole-file helpers for tests that look at bytes on disk.
+// Whole files read and written as bytes, for the tests that put files in
+// place and look at what is on disk, and for the benchmark, which lays out
+// the files it times.
 #pragma once
 
 #include <algorithm>
