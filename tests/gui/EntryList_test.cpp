@@ -31,9 +31,9 @@ std::vector<ListRow> ViewRows(EntryListView& view) {
     for (unsigned row = 0; row < model->GetCount(); ++row) {
         const wxDataViewItem line = model->GetItem(row);
         wxVariant item, status, supplier;
-        model->GetValue(item, line, 0);
-        model->GetValue(status, line, 1);
-        model->GetValue(supplier, line, 4);
+        model->GetValue(item, line, kItemColumn);
+        model->GetValue(status, line, kStatusColumn);
+        model->GetValue(supplier, line, kSupplierColumn);
         rows.push_back(
             {ToCore(item.GetString()), ToCore(status.GetString()), ToCore(supplier.GetString())});
     }

@@ -162,7 +162,7 @@ TEST_F(JournalTest, AWindowThatBroughtChangesBackJournalsItsOwnAfterThem) {
     Open();
     fake.boxes.VerifyAllShown();
     std::vector<CString> items;
-    for (const Entry& row : Rows()) items.push_back(row[0]);
+    for (const Entry& row : Rows()) items.push_back(row[kItemColumn]);
     EXPECT_EQ(items, (std::vector<CString>{"Cake stand", "Chairs", "Band", "Lanterns", "Cake",
                                            "Flowers"}));
 }

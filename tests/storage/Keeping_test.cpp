@@ -145,7 +145,7 @@ TEST_P(HandEditedFileTest, IsKeptBesideAndTheBoxCountsTheLinesWithoutEffect) {
     Open();
     fake.boxes.VerifyAllShown();
     std::vector<CString> items;
-    for (const Entry& row : Rows()) items.push_back(row[0]);
+    for (const Entry& row : Rows()) items.push_back(row[kItemColumn]);
     EXPECT_EQ(items, GetParam().items);
     EXPECT_EQ(ReadBytes(kBackup), original);
     const std::vector<Entry> rows = Rows();
@@ -205,9 +205,9 @@ TEST_P(EncodedTextTest, LoadsEveryEntryAndKeepsNothing) {
     Open();
     const std::vector<Entry> rows = Rows();
     ASSERT_EQ(rows.size(), 2u);
-    EXPECT_EQ(rows[0][0], "Caf\xC3\xA9");
-    EXPECT_EQ(rows[1][0], "Flowers");
-    EXPECT_EQ(rows[1][7], "Deliver by ten");
+    EXPECT_EQ(rows[0][kItemColumn], "Caf\xC3\xA9");
+    EXPECT_EQ(rows[1][kItemColumn], "Flowers");
+    EXPECT_EQ(rows[1][kNotesColumn], "Deliver by ten");
     Close();
     EXPECT_EQ(ReadBytes("hv.dat"), kTwoEntryFile);
     EXPECT_EQ(FolderNames(), std::vector<std::string>{"hv.dat"});

@@ -24,9 +24,9 @@ void Fill(EntryList& entries, const std::vector<Entry>& rows) {
 
 Entry Odd(const char* item) {
     Entry entry;
-    entry[0] = item;
-    entry[3] = std::string("a\0b", 3);  // a NUL, which no data file line holds
-    entry[7] = std::string(300, 'x') + "\xC3\xA9";
+    entry[kItemColumn] = item;
+    entry[kDateColumn] = std::string("a\0b", 3);  // a NUL, which no data file line holds
+    entry[kNotesColumn] = std::string(300, 'x') + "\xC3\xA9";
     return entry;
 }
 
