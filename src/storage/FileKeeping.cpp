@@ -267,7 +267,7 @@ std::vector<std::string> CopiesBeforeRewrite(const std::string& path) {
 
 std::string SettleCopyBeforeRewrite(const std::string& copy) {
     const std::string stem = copy.substr(0, copy.size() - kBeforeRewriteEnding.size());
-    const std::string kept = FirstFreeName(stem, kKeptEnding, [&copy](const std::string& name) {
+    std::string kept = FirstFreeName(stem, kKeptEnding, [&copy](const std::string& name) {
         return link(copy.c_str(), name.c_str()) == 0 ? NameTry::Free : TakenOrFailed();
     });
     if (kept.empty()) return copy;
