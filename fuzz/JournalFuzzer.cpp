@@ -17,18 +17,14 @@
 #include <vector>
 
 #include "FuzzChecks.h"
+#include "GeneratedTable.h"
 #include "storage/ChangeJournal.h"
 
 using fuzz_checks::Check;
 
 namespace {
 
-std::vector<Entry> RowsOf(const EntryList& entries) {
-    std::vector<Entry> rows;
-    rows.reserve(static_cast<std::size_t>(entries.Count()));
-    for (int i = 0; i < entries.Count(); ++i) rows.push_back(entries.At(i));
-    return rows;
-}
+using halvenor_support::RowsOf;
 
 Entry MakeEntry(FuzzedDataProvider& input) {
     Entry entry;

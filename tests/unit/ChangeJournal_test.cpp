@@ -11,12 +11,7 @@
 
 namespace {
 
-std::vector<Entry> RowsOf(const EntryList& entries) {
-    std::vector<Entry> rows;
-    rows.reserve(static_cast<std::size_t>(entries.Count()));
-    for (int i = 0; i < entries.Count(); ++i) rows.push_back(entries.At(i));
-    return rows;
-}
+using halvenor_support::RowsOf;
 
 void Fill(EntryList& entries, const std::vector<Entry>& rows) {
     for (const Entry& row : rows) entries.Insert(entries.Count(), row);
