@@ -64,6 +64,15 @@ std::string Utf16(const std::string& utf8, bool little) {
 class KeepingTest : public MainDlgHarness {
 protected:
     void SetUp() override {}  // each test prepares hv.dat before opening
+    // The box of a save that found hv.dat changed by another program and
+    // kept that version beside it.
+    void ExpectChangedElsewhereNotice() {
+        fake.boxes.Expect(
+            "hv.dat was changed by another program while Halvenor was open. That "
+            "version was kept as " +
+                kBackup + ".",
+            "Halvenor", MB_OK | MB_ICONEXCLAMATION, IDOK);
+    }
     void ExpectKeptNotice(const std::string& name) {
         fake.boxes.Expect(
             "Halvenor could not read all of hv.dat. It was kept unchanged as " + name + ".",
@@ -228,11 +237,7 @@ TEST_F(KeepingTest, FileChangedOnDiskIsKeptBeforeTheSaveReplacesIt) {
     const std::string theirs = "ITEM=Their entry\r\n";
     WriteBytes("other.tmp", theirs);
     std::filesystem::rename("other.tmp", "hv.dat");
-    fake.boxes.Expect(
-        "hv.dat was changed by another program while Halvenor was open. That "
-        "version was kept as " +
-            kBackup + ".",
-        "Halvenor", MB_OK | MB_ICONEXCLAMATION, IDOK);
+    ExpectChangedElsewhereNotice();
     Close();
     EXPECT_EQ(ReadBytes(kBackup), theirs);
     EXPECT_NE(ReadBytes("hv.dat").find("ITEM=Balloons\r\n"), std::string::npos);
@@ -273,12 +278,7 @@ TEST_P(RewrittenInPlaceTest, ChangedBytesAreKeptBeforeTheSaveReplacesThem) {
     ASSERT_EQ(after.st_size, before.st_size);
     ASSERT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
     ASSERT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
-    if (GetParam().flipAt)
-        fake.boxes.Expect(
-            "hv.dat was changed by another program while Halvenor was open. That "
-            "version was kept as " +
-                kBackup + ".",
-            "Halvenor", MB_OK | MB_ICONEXCLAMATION, IDOK);
+    if (GetParam().flipAt) ExpectChangedElsewhereNotice();
     Close();
     if (GetParam().flipAt) {
         EXPECT_EQ(ReadBytes(kBackup), theirs);
@@ -311,11 +311,7 @@ TEST_F(KeepingTest, SecondWindowOnTheSameListSaysSoAndNeitherWindowsWorkIsLost) 
     fake.boxes.VerifyAllShown();
     Close();  // the first window saves
     const std::string first = ReadBytes("hv.dat");
-    fake.boxes.Expect(
-        "hv.dat was changed by another program while Halvenor was open. That "
-        "version was kept as " +
-            kBackup + ".",
-        "Halvenor", MB_OK | MB_ICONEXCLAMATION, IDOK);
+    ExpectChangedElsewhereNotice();
     second->DestroyDialog();
     EXPECT_EQ(ReadBytes(kBackup), first);
     EXPECT_NE(first.find("ITEM=First window\r\n"), std::string::npos);

@@ -43,6 +43,14 @@ protected:
         const HangGuard guard(kHangLimitSeconds);
         action();
     }
+
+    // List's question once the report is written, answered No.
+    void ExpectReportWrittenBox() {
+        fake.boxes.Expect(
+            "Your Page Has Been Generated.\nYour page was written to:\nreport.htm\nWould you like "
+            "to view it?",
+            AfxGetAppName(), MB_YESNO | MB_ICONEXCLAMATION, IDNO);
+    }
 };
 
 // A table of special files, each case named by its name.
@@ -184,10 +192,7 @@ TEST_F(SpecialFilesTest, TemplateOfTheLimitExactlyIsRead) {
     ASSERT_GE(fd, 0);
     ASSERT_EQ(ftruncate(fd, static_cast<off_t>(kTemplateLimit)), 0);
     close(fd);
-    fake.boxes.Expect(
-        "Your Page Has Been Generated.\nYour page was written to:\nreport.htm\nWould you like "
-        "to view it?",
-        AfxGetAppName(), MB_YESNO | MB_ICONEXCLAMATION, IDNO);
+    ExpectReportWrittenBox();
     Click(IDC_BUTTON_LIST);
     fake.boxes.VerifyAllShown();
     EXPECT_EQ(fs::file_size(kReportFile), kTemplateLimit) << "the page template's NUL bytes";
@@ -243,10 +248,7 @@ TEST_P(DanglingTemplateTest, NothingIsMadeAtTheLinksEnd) {
         fake.boxes.Expect(GetParam().refusal, "Halvenor", MB_OK | MB_ICONEXCLAMATION, IDOK);
     } else {
         fake.boxes.Expect("Error loading file", "Error", MB_OK, IDOK);
-        fake.boxes.Expect(
-            "Your Page Has Been Generated.\nYour page was written to:\nreport.htm\nWould you "
-            "like to view it?",
-            AfxGetAppName(), MB_YESNO | MB_ICONEXCLAMATION, IDNO);
+        ExpectReportWrittenBox();
     }
     Click(IDC_BUTTON_LIST);
     fake.boxes.VerifyAllShown();
