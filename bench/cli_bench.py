@@ -132,8 +132,8 @@ def print_table(steps, times, cpu, sizes):
         "export_stdout": 3 * cat,
         "report": 3 * cat + statistics.median(times["write_report"]),
     }
-    print("  %-36s %10s %10s %10s %8s %12s %10s" % ("", "median", "p95", "max", "x cat", "target",
-                                                   "CPU"))
+    print("  %-36s %10s %10s %10s %8s %12s %10s"
+          % ("", "median", "p95", "max", "x cat", "target", "CPU"))
     for name, (title, _, _) in steps.items():
         values = times[name]
         median = statistics.median(values)
@@ -168,8 +168,8 @@ def main():
             sys.exit("unknown shape %r" % s)
     sizes = [int(s) for s in args.sizes.split(",") if s.strip()]
     rng = random.Random()
-    print("Halvenor command-line benchmark: %s, %d runs each, shuffled" % (args.program,
-                                                                         args.runs))
+    print("Halvenor command-line benchmark: %s, %d runs each, shuffled"
+          % (args.program, args.runs))
     for shape in shapes:
         for size in sizes:
             folder = tempfile.mkdtemp(prefix="halvenor-cli-bench-", dir=args.dir)

@@ -30,8 +30,10 @@
 #include <string>
 #include <vector>
 
+#include "FileFixtures.h"
 #include "GeneratedTable.h"
 #include "entries/CostTotal.h"
+#include "entries/EntryFields.h"
 #include "entries/EntryFind.h"
 #include "report/ReportPage.h"
 #include "sort/ColumnSort.h"
@@ -53,11 +55,6 @@ double SecondsSince(Clock::time_point start) {
 double Median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
-}
-
-void WriteFile(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 // Runs a program with its output to /dev/null; its wall time in seconds,
@@ -218,10 +215,11 @@ void WriteTsv(const std::vector<Entry>& rows) {
         }
         tsv += '\n';
     }
-    WriteFile("rows.tsv", tsv);
+    WriteBytes("rows.tsv", tsv);
 }
 
-constexpr std::array<int, 2> kSortColumns{0, 4};  // Item (mostly distinct), Supplier (many ties)
+// Item (mostly distinct), Supplier (many ties).
+constexpr std::array<EntryColumn, 2> kSortColumns{EntryColumn::Item, EntryColumn::Supplier};
 
 struct CoreTimes {
     std::vector<double> load, loadFewNames, save, report, findFirst, findLonger, csvExport,
@@ -264,7 +262,7 @@ void TimeListCommands(CoreTimes& times, DataFileKeeper& file, const LoadedList& 
 // after the first sort.
 void TimeCoreRun(CoreTimes& times, const std::string& fileText, const std::string& fewNamesText) {
     for (std::size_t s = 0; s < kSortColumns.size(); ++s) {
-        WriteFile("hv.dat", fileText);
+        WriteBytes("hv.dat", fileText);
         DataFileKeeper file;
         LoadedList list;
         auto start = Clock::now();
@@ -272,14 +270,14 @@ void TimeCoreRun(CoreTimes& times, const std::string& fileText, const std::strin
         if (s == 0) times.load.push_back(SecondsSince(start));
 
         start = Clock::now();
-        SortBy(list.entries, kSortColumns[s]);
+        SortBy(list.entries, ColumnIndex(kSortColumns[s]));
         times.sortShuffled[s].push_back(SecondsSince(start));
         start = Clock::now();
-        SortBy(list.entries, kSortColumns[s]);  // already ascending: reversed
+        SortBy(list.entries, ColumnIndex(kSortColumns[s]));  // already ascending: reversed
         times.sortReverse[s].push_back(SecondsSince(start));
         if (s == 0) TimeListCommands(times, file, list);
     }
-    WriteFile("hv.dat", fewNamesText);
+    WriteBytes("hv.dat", fewNamesText);
     LoadedList list;
     const auto start = Clock::now();
     Load(list);
@@ -314,7 +312,7 @@ std::array<std::vector<double>, 2> TimeGnuSort(int runs) {
     std::array<std::vector<double>, 2> gnuSort;
     for (int run = 0; run < runs; ++run)
         for (std::size_t s = 0; s < kSortColumns.size(); ++s) {
-            const std::string key = std::to_string(kSortColumns[s] + 1);
+            const std::string key = std::to_string(ColumnIndex(kSortColumns[s]) + 1);
             std::string field = "-k";
             field.append(key).append(",").append(key);
             gnuSort[s].push_back(
@@ -382,14 +380,14 @@ std::array<double, kNulMegabytes.size()> TimeNulLoads() {
 
 void PrintSortFigures(const CoreTimes& core, const std::array<std::vector<double>, 2>& gnuSort) {
     for (std::size_t s = 0; s < kSortColumns.size(); ++s) {
-        const std::string column = s == 0 ? "Item" : "Supplier";
+        const std::string column(FieldOf(kSortColumns[s]).title);
         const double gnu = Median(gnuSort[s]);
         Print({"sort by " + column + ", shuffled rows", Median(core.sortShuffled[s]),
                "half of GNU sort", gnu / 2});
         Print({"sort by " + column + ", already sorted (reversal)", Median(core.sortReverse[s]),
                "half of GNU sort", gnu / 2});
-        Print({"  reference: LC_ALL=C sort -s -k" + std::to_string(kSortColumns[s] + 1) +
-                   " of the TSV",
+        Print({"  reference: LC_ALL=C sort -s -k" +
+                   std::to_string(ColumnIndex(kSortColumns[s]) + 1) + " of the TSV",
                gnu, "", -1});
     }
 }

@@ -17,17 +17,14 @@
 #include <vector>
 
 #include "FuzzChecks.h"
+#include "GeneratedTable.h"
 #include "storage/ChangeJournal.h"
 
 using fuzz_checks::Check;
 
 namespace {
 
-std::vector<Entry> RowsOf(const EntryList& entries) {
-    std::vector<Entry> rows;
-    for (int i = 0; i < entries.Count(); ++i) rows.push_back(entries.At(i));
-    return rows;
-}
+using halvenor_support::RowsOf;
 
 Entry MakeEntry(FuzzedDataProvider& input) {
     Entry entry;
@@ -67,19 +64,21 @@ void MakeChange(FuzzedDataProvider& input, EntryList& entries) {
     }
 }
 
+// The input as a journal: whatever it holds is read and applied without
+// harm.
+void ApplyInputAsJournal(const std::uint8_t* data, std::size_t size) {
+    const JournalContents contents =
+        ReadJournal(std::string_view(reinterpret_cast<const char*>(data), size));
+    EntryList entries;
+    for (int i = 0; i < 3; ++i) entries.Insert(0, Entry{"x"});
+    Check(ApplyJournal(entries, contents.changes) <= contents.changes.size(),
+          "more changes applied than read");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    // The input as a journal: whatever it holds is read and applied
-    // without harm.
-    {
-        const JournalContents contents =
-            ReadJournal(std::string_view(reinterpret_cast<const char*>(data), size));
-        EntryList entries;
-        for (int i = 0; i < 3; ++i) entries.Insert(0, Entry{"x"});
-        Check(ApplyJournal(entries, contents.changes) <= contents.changes.size(),
-              "more changes applied than read");
-    }
+    ApplyInputAsJournal(data, size);
 
     FuzzedDataProvider input(data, size);
     const JournalBase base{input.ConsumeIntegral<std::uint64_t>(),

@@ -24,10 +24,11 @@ in_memory=$(( (seconds + 1) / 2 ))
 with_files=$(( (seconds - in_memory + 1) / 2 ))
 for run in "datatext $in_memory" "datafile $with_files" \
            "journal $((seconds - in_memory - with_files))"; do
-  set -- $run
-  (( $2 > 0 )) || continue
-  echo "== $1: $2 s"
-  "$root/build-fuzz/fuzz/halvenor_$1_fuzzer" -max_total_time="$2" -rss_limit_mb=2048 \
-    -max_len=65536 -timeout=30 -print_final_stats=1 -artifact_prefix="$root/build-fuzz/$1-" \
+  read -r target time <<<"$run"
+  (( time > 0 )) || continue
+  echo "== $target: $time s"
+  "$root/build-fuzz/fuzz/halvenor_${target}_fuzzer" -max_total_time="$time" -rss_limit_mb=2048 \
+    -max_len=65536 -timeout=30 -print_final_stats=1 \
+    -artifact_prefix="$root/build-fuzz/$target-" \
     "$work/corpus" "$root/fuzz/corpus"
 done

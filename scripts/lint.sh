@@ -3,8 +3,10 @@
 # project's sources (build folders left out; no git needed, so a release
 # tarball is checked as well), on any clang-tidy finding (.clang-tidy) and on
 # any error cppcheck finds, in the program (core and front end), its tests,
-# the benchmark and the fuzz target. clang-tidy takes the compile commands of
-# a configured ./build (scripts/build.sh with the tests).
+# the benchmark and the fuzz targets; on any finding of flake8 (.flake8) in
+# the Python of the end-to-end tests, the benchmarks and the scripts, and of
+# the shell scripts' checker. clang-tidy takes the compile commands of a
+# configured ./build (scripts/build.sh with the tests).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -13,6 +15,13 @@ analysed_dirs=(src tests/afx tests/unit tests/storage tests/gui support bench fu
 echo "== clang-format"
 find . \( -path './build*' -o -path './.git' \) -prune -o -type f \( -name '*.h' -o -name '*.cpp' \) \
      -print0 | xargs -0 clang-format --dry-run --Werror
+
+echo "== flake8"
+flake8 tests/e2e bench scripts
+
+echo "== shellcheck"
+find . \( -path './build*' -o -path './.git' \) -prune -o -type f -name '*.sh' -print0 |
+  xargs -0 shellcheck packaging/halvenor-launcher.in
 
 echo "== clang-tidy"
 database=build/compile_commands.json
@@ -49,6 +58,8 @@ tidy_group() {
 export -f tidy_group
 export units
 echo "${#groups[@]} groups"
+# The single quotes are meant: the inner shell expands its own "$1".
+# shellcheck disable=SC2016
 printf '%s\0' "${groups[@]}" | xargs -0 -n1 -P2 bash -c 'tidy_group "$1"' _
 
 echo "== cppcheck"

@@ -16,7 +16,7 @@ package_packages=(dpkg-dev file lintian "${install_test_packages[@]}")
 # The quality gates (scripts/lint.sh, scripts/sanitize.sh, scripts/fuzz.sh);
 # llvm gives llvm-symbolizer, with which sanitizer and fuzzer reports name
 # the functions.
-test_packages+=(clang-tidy clang-format cppcheck llvm)
+test_packages+=(clang-tidy clang-format cppcheck llvm flake8 shellcheck)
 
 wanted=("${build_packages[@]}")
 if [[ "${1:-}" == "--with-tests" ]]; then

@@ -6,8 +6,8 @@ system headers included, so a test file that includes GoogleTest and the
 toolkit costs seconds however small it is. Files compiled with the same
 flags are therefore analysed a few at a time, as one unit that includes
 them; the diagnostics still name the files and lines. Every file of the
-build's compile database under src, tests and bench is covered, and the
-fuzz target too, with the benchmark's flags: its own build adds only
+build's compile database under src, tests and bench is covered, and every
+fuzz target too, with the benchmark's flags: their own build adds only
 clang's sanitizers, which change nothing for the analysis.
 
     tidy-units.py <compile database> <output folder>
@@ -16,6 +16,7 @@ Prints one line per unit: the unit's path, a tab, and its files
 separated by spaces, so that a unit that does not compile (two files
 defining the same name) can be analysed file by file instead.
 """
+import glob
 import json
 import os
 import sys
@@ -39,11 +40,13 @@ def main():
         key = (key[0], " ".join(w for w in key[1].split() if not w.endswith(".o")))
         groups.setdefault(key, []).append(entry)
 
-    fuzz = os.path.join(root, "fuzz", "DataFileFuzzer.cpp")
+    # Each fuzz target is a unit of its own: they all define the fuzzer's
+    # entry point, so no two compile as one.
     bench = [k for k, v in groups.items()
              if any(e["file"].endswith("bench/halvenor_bench.cpp") for e in v)]
-    if bench and os.path.exists(fuzz):
-        groups[("fuzz",) + bench[0][1:]] = [{"directory": bench[0][0], "file": fuzz}]
+    if bench:
+        for fuzz in sorted(glob.glob(os.path.join(root, "fuzz", "*.cpp"))):
+            groups[(fuzz, bench[0][1])] = [{"directory": bench[0][0], "file": fuzz}]
 
     os.makedirs(out_dir, exist_ok=True)
     units = []

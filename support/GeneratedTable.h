@@ -11,6 +11,7 @@
 
 #include "entries/Entry.h"
 #include "entries/EntryFields.h"
+#include "entries/EntryList.h"
 
 namespace halvenor_support {
 
@@ -122,6 +123,14 @@ inline std::vector<Entry> GenerateRows(std::size_t count, std::uint32_t seed,
     rows.reserve(count);
     for (std::size_t i = 0; i < count; ++i) rows.push_back(drawer.Row());
     generated_detail::NarrowVariety(rows, seed, variety);
+    return rows;
+}
+
+// The list's entries, top to bottom, as rows to compare.
+inline std::vector<Entry> RowsOf(const EntryList& entries) {
+    std::vector<Entry> rows;
+    rows.reserve(static_cast<std::size_t>(entries.Count()));
+    for (int i = 0; i < entries.Count(); ++i) rows.push_back(entries.At(i));
     return rows;
 }
 

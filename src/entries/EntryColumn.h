@@ -21,3 +21,14 @@ inline constexpr std::size_t kEntryColumnCount = 8;
 
 // The column's index in the list control.
 constexpr int ColumnIndex(EntryColumn column) { return static_cast<int>(column); }
+
+// The columns' indexes by name, for what indexes an entry's texts or the
+// list control's columns by number.
+inline constexpr int kItemColumn = ColumnIndex(EntryColumn::Item);
+inline constexpr int kStatusColumn = ColumnIndex(EntryColumn::Status);
+inline constexpr int kCostColumn = ColumnIndex(EntryColumn::Cost);
+inline constexpr int kDateColumn = ColumnIndex(EntryColumn::Date);
+inline constexpr int kSupplierColumn = ColumnIndex(EntryColumn::Supplier);
+inline constexpr int kSupplierContactColumn = ColumnIndex(EntryColumn::SupplierContact);
+inline constexpr int kSupplierDetailColumn = ColumnIndex(EntryColumn::SupplierDetail);
+inline constexpr int kNotesColumn = ColumnIndex(EntryColumn::Notes);

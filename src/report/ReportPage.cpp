@@ -19,16 +19,6 @@ constexpr int kCountSlot = 101;
 constexpr int kTotalSlot = 102;
 constexpr int kPricedSlot = 103;
 
-size_t EscapedSize(std::string_view text) {
-    size_t size = text.size();
-    for (const char c : text) {
-        if (c == '&' || c == '\'') size += 4;
-        if (c == '<' || c == '>') size += 3;
-        if (c == '"') size += 5;
-    }
-    return size;
-}
-
 // a + b * c, or the largest size_t when it overflows.
 size_t AddProduct(size_t a, size_t b, size_t c) {
     size_t product = 0;
@@ -79,7 +69,8 @@ struct Report {
             const FieldViews entry = entries.Fields(r);
             rowsSize = AddProduct(rowsSize, 1, row.OwnTextSize() + rowCounts);
             for (size_t c = 0; c < gaps.size(); ++c)
-                if (gaps[c] != 0) rowsSize = AddProduct(rowsSize, gaps[c], EscapedSize(entry[c]));
+                if (gaps[c] != 0)
+                    rowsSize = AddProduct(rowsSize, gaps[c], HtmlEscapedSize(entry[c]));
         }
         size_t size = AddProduct(page.OwnTextSize(), page.GapCount(kCountSlot), count.size());
         size = AddProduct(size, page.GapCount(kTotalSlot), sum.size());

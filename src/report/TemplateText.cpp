@@ -36,19 +36,39 @@ void TemplateText::Mark(std::string_view placeholder, int slot) {
     m_pieces = std::move(marked);
 }
 
+namespace {
+
+// What stands in HTML for each character that must not stand as itself;
+// empty for every other.
+constexpr std::string_view HtmlEscapeOf(char c) {
+    switch (c) {
+        case '&': return "&amp;";
+        case '<': return "&lt;";
+        case '>': return "&gt;";
+        case '"': return "&quot;";
+        case '\'': return "&#39;";
+        default: return {};
+    }
+}
+
+}  // namespace
+
+size_t HtmlEscapedSize(std::string_view text) {
+    size_t size = text.size();
+    for (const char c : text) {
+        const std::string_view escape = HtmlEscapeOf(c);
+        if (!escape.empty()) size += escape.size() - 1;
+    }
+    return size;
+}
+
 void AppendHtmlEscaped(std::string& out, std::string_view text) {
-    auto special = [](char c) { return c == '&' || c == '<' || c == '>' || c == '"' || c == '\''; };
     size_t start = 0;
     for (size_t i = 0; i < text.size(); ++i) {
-        if (!special(text[i])) continue;
+        const std::string_view escape = HtmlEscapeOf(text[i]);
+        if (escape.empty()) continue;
         out.append(text.substr(start, i - start));
-        switch (text[i]) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            default: out += "&#39;"; break;
-        }
+        out += escape;
         start = i + 1;
     }
     out.append(text.substr(start));

@@ -46,3 +46,5 @@ private:
 
 // Text made safe to stand in HTML content or in an attribute value.
 void AppendHtmlEscaped(std::string& out, std::string_view text);
+// The bytes AppendHtmlEscaped appends for text.
+size_t HtmlEscapedSize(std::string_view text);

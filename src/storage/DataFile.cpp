@@ -201,6 +201,8 @@ bool DataFileRead::TookAllIn() const {
            (entries > 0 || report.bytes == 0);
 }
 
+bool DataFileRead::ReadWhole() const { return TookAllIn() && linesPassedOver == 0; }
+
 namespace {
 
 template <class ReadLines>

@@ -79,7 +79,11 @@ struct DataFileRead {
     int entries = 0;
     // Lines of the file that had no effect (see DataFileReader).
     int linesPassedOver = 0;
+    // Every byte of the file was read and decoded.
     bool TookAllIn() const;
+    // ... and every line of it understood: a save would write back all it
+    // held.
+    bool ReadWhole() const;
 };
 
 DataFileRead ReadDataFile(const std::string& path, const std::function<void(Entry)>& onEntry);

@@ -52,8 +52,7 @@ DataFileKeeper::LoadKept DataFileKeeper::CheckLoad(const DataFileRead& read, con
     struct stat st {};
     // Lines the load passed over would be gone at the save like an unread
     // part of the file.
-    const bool whole = read.TookAllIn() && read.linesPassedOver == 0;
-    if (whole || lstat(kDataFileName, &st) != 0) return LoadKept::Whole;
+    if (read.ReadWhole() || lstat(kDataFileName, &st) != 0) return LoadKept::Whole;
     *keptAs = KeepBeside(kDataFileName, stamp());
     if (!keptAs->empty()) return LoadKept::KeptBeside;
     m_keepOnDisk = true;

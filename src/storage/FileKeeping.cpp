@@ -185,20 +185,32 @@ bool CopyTo(const std::string& from, const std::string& to) {
     return ok;
 }
 
-// path + "." + stamp + ending, with "-2", "-3"... before the ending for
-// the nth name.
-std::string KeptName(const std::string& path, const std::string& stamp, int n,
-                     std::string_view ending) {
-    std::string name = path;
-    name += '.';
-    name += stamp;
-    if (n > 1) {
-        name += '-';
-        name += std::to_string(n);
+// What one try of a name found.
+enum class NameTry { Free, Taken, Failed };
+
+// The first of the names stem + ending, stem + "-2" + ending, stem + "-3"
+// + ending... that tryName finds free; tryName may take the name as it
+// tries it. Empty when a try fails, or when the first 999 are taken.
+std::string FirstFreeName(std::string_view stem, std::string_view ending,
+                          const std::function<NameTry(const std::string&)>& tryName) {
+    for (int n = 1; n < 1000; ++n) {
+        std::string name(stem);
+        if (n > 1) {
+            name += '-';
+            name += std::to_string(n);
+        }
+        name += ending;
+        switch (tryName(name)) {
+            case NameTry::Free: return name;
+            case NameTry::Taken: break;
+            case NameTry::Failed: return {};
+        }
     }
-    name += ending;
-    return name;
+    return {};
 }
+
+// A name that another file has is taken; any other failure ends the search.
+NameTry TakenOrFailed() { return errno == EEXIST ? NameTry::Taken : NameTry::Failed; }
 
 constexpr std::string_view kKeptEnding = ".bak";
 constexpr std::string_view kBeforeRewriteEnding = ".before-save.bak";
@@ -211,21 +223,17 @@ std::string KeepUnder(const std::string& path, const std::string& stamp, std::st
     // is kept as the link it is, never read through.
     std::string target;
     const bool follow = ResolveOwnLinks(path, target);
-    for (int n = 1; n < 1000; ++n) {
-        std::string name = KeptName(path, stamp, n, ending);
+    std::string kept = FirstFreeName(path + "." + stamp, ending, [&](const std::string& name) {
         // A copy rather than another name for the same file, which a later
         // rewrite in place, or a journal that goes on, would change too.
-        bool kept = follow ? CopyTo(target, name)
+        bool made = follow ? CopyTo(target, name)
                            : linkat(AT_FDCWD, path.c_str(), AT_FDCWD, name.c_str(), 0) == 0;
-        if (!kept && follow && mayLink && errno == EACCES)
-            kept = linkat(AT_FDCWD, target.c_str(), AT_FDCWD, name.c_str(), 0) == 0;
-        if (kept) {
-            SyncFolderOf(name);
-            return name;
-        }
-        if (errno != EEXIST) return {};
-    }
-    return {};
+        if (!made && follow && mayLink && errno == EACCES)
+            made = linkat(AT_FDCWD, target.c_str(), AT_FDCWD, name.c_str(), 0) == 0;
+        return made ? NameTry::Free : TakenOrFailed();
+    });
+    if (!kept.empty()) SyncFolderOf(kept);
+    return kept;
 }
 
 }  // namespace
@@ -259,18 +267,13 @@ std::vector<std::string> CopiesBeforeRewrite(const std::string& path) {
 
 std::string SettleCopyBeforeRewrite(const std::string& copy) {
     const std::string stem = copy.substr(0, copy.size() - kBeforeRewriteEnding.size());
-    for (int n = 1; n < 1000; ++n) {
-        std::string name = stem;
-        if (n > 1) name += "-" + std::to_string(n);
-        name += kKeptEnding;
-        if (link(copy.c_str(), name.c_str()) == 0) {
-            unlink(copy.c_str());
-            SyncFolderOf(name);
-            return name;
-        }
-        if (errno != EEXIST) return copy;
-    }
-    return copy;
+    std::string kept = FirstFreeName(stem, kKeptEnding, [&copy](const std::string& name) {
+        return link(copy.c_str(), name.c_str()) == 0 ? NameTry::Free : TakenOrFailed();
+    });
+    if (kept.empty()) return copy;
+    unlink(copy.c_str());
+    SyncFolderOf(kept);
+    return kept;
 }
 
 bool FolderLock::Acquire(const std::string& folder) {
@@ -358,21 +361,10 @@ std::string RecoveryName(const std::string& folder, const std::string& stamp,
     while (!from.empty() && from.front() == '-') from.erase(0, 1);
     if (from.size() > 120) from.erase(0, from.size() - 120);
     if (from.empty()) from = "root";
-    for (int n = 1; n < 1000; ++n) {
-        std::string name = folder;
-        name += '/';
-        name += stamp;
-        if (n > 1) {
-            name += '-';
-            name += std::to_string(n);
-        }
-        name += '_';
-        name += from;
-        name += ".hv.dat";
+    return FirstFreeName(folder + "/" + stamp, "_" + from + ".hv.dat", [](const std::string& name) {
         struct stat st {};
-        if (lstat(name.c_str(), &st) != 0 && errno == ENOENT) return name;
-    }
-    return {};
+        return lstat(name.c_str(), &st) != 0 && errno == ENOENT ? NameTry::Free : NameTry::Taken;
+    });
 }
 
 }  // namespace

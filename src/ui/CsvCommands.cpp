@@ -97,12 +97,8 @@ void CMainDlg::ImportCsv(const CString& path) {
     const CString summary = CsvImportSummary(csv.import, BaseName(path));
     if (!csv.import.entries.empty()) {
         LoadedLines lines;
-        for (const Entry& entry : csv.import.entries) {
-            lines.statuses.Add(FieldText(entry, EntryColumn::Status));
-            lines.items.Add(FieldText(entry, EntryColumn::Item));
-        }
-        m_cbStatus.AddMissingLines(std::move(lines.statuses));
-        m_cbItem.AddMissingLines(std::move(lines.items));
+        for (const Entry& entry : csv.import.entries) NoteDropListLines(entry, lines);
+        AddMissingDropListLines(std::move(lines));
         const SortState sortBefore = CurrentSort();
         ChangeManyEntries([&] { AddImportedEntries(m_entries, csv.import); });
         TableChange change{TableChange::Kind::InsertMany, 0, {}, {}, {}, sortBefore, CurrentSort()};
@@ -174,7 +170,6 @@ void CMainDlg::ForgetList() {
     ChangeManyEntries([this] {
         for (int index = m_entries.Count() - 1; index >= 0; --index) m_entries.Remove(index);
     });
-    m_cbStatus.ResetContent();
-    m_cbItem.ResetContent();
+    ResetDropLists();
     m_history.Clear();
 }

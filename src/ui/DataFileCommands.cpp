@@ -227,11 +227,7 @@ void CMainDlg::LoadDataFile() {
 // each change goes to the journal.
 void CMainDlg::TakeOverJournal(LoadedLines& lines) {
     const DataFileKeeper::JournalFound found = m_dataFile.TakeOverJournal(
-        m_entries,
-        [&lines](const Entry& entry) {
-            lines.statuses.Add(FieldText(entry, EntryColumn::Status));
-            lines.items.Add(FieldText(entry, EntryColumn::Item));
-        },
+        m_entries, [&lines](const Entry& entry) { NoteDropListLines(entry, lines); },
         [this] { return FileNameStampNow(); });
     const std::string notClosed = "Halvenor was not closed properly last time";
     switch (found.kind) {
@@ -267,14 +263,12 @@ bool CMainDlg::LoadDataText(std::string_view text) {
 }
 
 void CMainDlg::AddLoadedEntry(Entry entry, LoadedLines& lines) {
-    lines.statuses.Add(FieldText(entry, EntryColumn::Status));
-    lines.items.Add(FieldText(entry, EntryColumn::Item));
+    NoteDropListLines(entry, lines);
     m_entries.Insert(0, std::move(entry));
 }
 
 void CMainDlg::FinishLoad(int entries, LoadedLines lines) {
-    m_cbStatus.AddMissingLines(std::move(lines.statuses));
-    m_cbItem.AddMissingLines(std::move(lines.items));
+    AddMissingDropListLines(std::move(lines));
     // The fit depends only on the cells, titles and width the list has now.
     if (entries > 0) AutoSizeColumns();
     m_history.Clear();

@@ -39,11 +39,6 @@ int CMainDlg::IsDuplicateEntry() {
     return m_itemSuppliers.Holds(m_entries, m_strItem, m_strSupplier) ? 1 : 0;
 }
 
-void CMainDlg::UpdateDropLists() {
-    if (m_cbStatus.FindStringExact(0, m_strStatus) < 0) m_cbStatus.AddString(m_strStatus);
-    if (m_cbItem.FindStringExact(0, m_strItem) < 0) m_cbItem.AddString(m_strItem);
-}
-
 void CMainDlg::OnButtonClear() {
     UpdateData(TRUE);
     ClearEditorFields();

@@ -68,7 +68,8 @@ public:
     // Editing.
     void AddEntry();
     int IsDuplicateEntry();
-    // Adds the Status, then the Item text to its drop list when missing.
+    // Adds each editor field's text to the field's drop list, if it has
+    // one and the text is missing (DropLists.cpp).
     void UpdateDropLists();
     void ClearEditorFields();
     void UpdateEntry();
@@ -86,11 +87,14 @@ public:
     // Data file.
     void LoadDataFile();
     // The texts of the entries loaded, for the drop lists: they join them
-    // in one step once the file is read.
+    // in one step once the file is read. A batch for each column; the
+    // fields with a drop list fill theirs.
     struct LoadedLines {
-        CComboLineBatch statuses;
-        CComboLineBatch items;
+        std::array<CComboLineBatch, kEntryColumnCount> byColumn;
     };
+    static void NoteDropListLines(const Entry& entry, LoadedLines& lines);
+    void AddMissingDropListLines(LoadedLines lines);
+    void ResetDropLists();
     void AddLoadedEntry(Entry entry, LoadedLines& lines);
     // True when hv.dat was saved; otherwise the list went to the recovery
     // folder and the user was told.

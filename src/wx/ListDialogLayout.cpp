@@ -6,6 +6,7 @@
 #include "DialogControls.h"
 #include "DialogLayout.h"
 #include "afx/Types.h"
+#include "ui/EditorFields.h"
 #include "ui/ResourceIds.h"
 
 namespace {
@@ -56,34 +57,46 @@ private:
     std::set<wxWindow*> m_placed;
 };
 
-// Item and Status, Cost and Date, then the supplier's fields and the notes:
-// labels in the first column, fields in the second.
+// Item and Status, and Cost and Date, are short: each pair shares a row of
+// the grid, its first field taking the larger part of the width. The other
+// fields have a row each.
+constexpr int ShareOfPairedRow(EntryColumn column) {
+    switch (column) {
+        case EntryColumn::Item:
+        case EntryColumn::Cost: return 4;
+        case EntryColumn::Status: return 3;
+        case EntryColumn::Date: return 2;
+        default: return 0;
+    }
+}
+
+// The entry's fields in column order: labels in the first column, fields
+// in the second; the date's field has the button that picks the date
+// beside it.
 wxSizer* FieldGrid(Placer& place) {
     auto* fields = new wxFlexGridSizer(2, kGap, kGap * 2);
     fields->AddGrowableCol(1, 1);
-
-    // Item and Status.
-    place.AddLabel(fields, IDC_COMBO_ITEM);
-    auto* itemRow = new wxBoxSizer(wxHORIZONTAL);
-    place.AddField(itemRow, IDC_COMBO_ITEM, 4);
-    place.AddInlineLabel(itemRow, IDC_COMBO_STATUS);
-    place.AddField(itemRow, IDC_COMBO_STATUS, 3);
-    fields->Add(itemRow, 1, wxEXPAND);
-
-    // Cost, Date and the button that picks the date.
-    place.AddLabel(fields, IDC_EDIT_COST);
-    auto* costRow = new wxBoxSizer(wxHORIZONTAL);
-    place.AddField(costRow, IDC_EDIT_COST, 4);
-    place.AddInlineLabel(costRow, IDC_EDIT_DATE);
-    place.AddField(costRow, IDC_EDIT_DATE, 2);
-    costRow->AddSpacer(kGap);
-    place.AddField(costRow, IDC_BUTTON_SELECT, 0);
-    fields->Add(costRow, 1, wxEXPAND);
-
-    for (int id :
-         {IDC_EDIT_SUPPLIER, IDC_EDIT_SUPPLIER_CONTACT, IDC_EDIT_SUPPLIER_DETAIL, IDC_EDIT_NOTES}) {
-        place.AddLabel(fields, id);
-        if (wxWindow* field = place.Control(id)) fields->Add(field, 1, wxEXPAND);
+    wxBoxSizer* pair = nullptr;
+    for (const EditorField& field : kEditorFields) {
+        const int id = field.controlId;
+        const int share = ShareOfPairedRow(field.column);
+        if (share == 0) {
+            place.AddLabel(fields, id);
+            if (wxWindow* window = place.Control(id)) fields->Add(window, 1, wxEXPAND);
+        } else if (pair == nullptr) {
+            place.AddLabel(fields, id);
+            pair = new wxBoxSizer(wxHORIZONTAL);
+            place.AddField(pair, id, share);
+        } else {
+            place.AddInlineLabel(pair, id);
+            place.AddField(pair, id, share);
+            if (field.column == EntryColumn::Date) {
+                pair->AddSpacer(kGap);
+                place.AddField(pair, IDC_BUTTON_SELECT, 0);
+            }
+            fields->Add(pair, 1, wxEXPAND);
+            pair = nullptr;
+        }
     }
     return fields;
 }

@@ -76,7 +76,8 @@ class CommandsTest(harness.ProgramTest):
         expected = outside.replace("#COUNT#", "2").replace("#DATA#", cells + footer).encode()
         for answer, opened in [("No", []), ("Yes", ["report.htm"])]:
             with self.subTest(answer=answer):
-                p = self.start(files={"hv.dat": data_file(rows), "ReportOutside.htm": outside.encode(),
+                p = self.start(files={"hv.dat": data_file(rows),
+                                      "ReportOutside.htm": outside.encode(),
                                       "ReportInside.htm": inside.encode()})
                 harness.wait_for("rows loaded", lambda: p.rows() == rows)
                 p.press("List")

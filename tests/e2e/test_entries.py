@@ -63,7 +63,8 @@ class EntriesTest(harness.ProgramTest):
         box = p.alert("Error")
         self.assertEqual(box.getRole(), pyatspi.ROLE_ALERT)
         self.assertIn("Name Blank.\nNo entry added.", p.alert_text(box))
-        buttons = [n.name for n in harness.descendants(box) if n.getRole() == pyatspi.ROLE_PUSH_BUTTON]
+        buttons = [n.name for n in harness.descendants(box)
+                   if n.getRole() == pyatspi.ROLE_PUSH_BUTTON]
         self.assertEqual(buttons, ["OK"])
         self.assertFalse(any(n.getRole() == pyatspi.ROLE_ICON for n in harness.descendants(box)))
         p.answer(box, "OK")
@@ -79,8 +80,8 @@ class EntriesTest(harness.ProgramTest):
         for answer, rows in [("No", 1), ("Yes", 2)]:
             self.add(p, {"Item:": "Flowers", "Supplier:": "Bloom", "Notes:": answer})
             box = p.alert("halvenor")
-            self.assertIn("This entry is already in the list.\nDo you really want to add this item?",
-                          p.alert_text(box))
+            self.assertIn("This entry is already in the list.\n"
+                          "Do you really want to add this item?", p.alert_text(box))
             buttons = sorted(n.name for n in harness.descendants(box)
                              if n.getRole() == pyatspi.ROLE_PUSH_BUTTON)
             self.assertEqual(buttons, ["No", "Yes"])

@@ -15,7 +15,8 @@ from datafile import data_file, read
 from harness import key
 
 ROWS = [
-    ["Venue", "Booked", "1200", "2026-06-20", "Old Mill", "Ann Roe", "01234 567890", "Deposit paid"],
+    ["Venue", "Booked", "1200", "2026-06-20", "Old Mill", "Ann Roe", "01234 567890",
+     "Deposit paid"],
     ["Cake", "", "85.50", "", "Sugar & Co", "", "", "Lemon"],
 ]
 

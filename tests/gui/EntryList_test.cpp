@@ -31,26 +31,13 @@ std::vector<ListRow> ViewRows(EntryListView& view) {
     for (unsigned row = 0; row < model->GetCount(); ++row) {
         const wxDataViewItem line = model->GetItem(row);
         wxVariant item, status, supplier;
-        model->GetValue(item, line, 0);
-        model->GetValue(status, line, 1);
-        model->GetValue(supplier, line, 4);
+        model->GetValue(item, line, kItemColumn);
+        model->GetValue(status, line, kStatusColumn);
+        model->GetValue(supplier, line, kSupplierColumn);
         rows.push_back(
             {ToCore(item.GetString()), ToCore(status.GetString()), ToCore(supplier.GetString())});
     }
     return rows;
-}
-
-// What GTK itself counts.
-int GtkRowCount(EntryListView& view) {
-    GtkTreeModel* model = gtk_tree_view_get_model(GTK_TREE_VIEW(view.GtkGetTreeView()));
-    return model != nullptr ? gtk_tree_model_iter_n_children(model, nullptr) : -1;
-}
-
-int HighlightedRow(EntryListView& view) {
-    const wxDataViewItem item = view.GetSelection();
-    if (!item.IsOk()) return -1;
-    auto* model = dynamic_cast<wxDataViewVirtualListModel*>(view.GetModel());
-    return model != nullptr ? static_cast<int>(model->GetRow(item)) : -2;
 }
 
 // A click on a row, as GTK reports it: the cursor and the selection move

@@ -20,11 +20,6 @@ constexpr int kRows = 500;
 
 GtkTreeView* TreeOf(EntryListView& view) { return GTK_TREE_VIEW(view.GtkGetTreeView()); }
 
-int GtkRowCount(EntryListView& view) {
-    GtkTreeModel* model = gtk_tree_view_get_model(TreeOf(view));
-    return model != nullptr ? gtk_tree_model_iter_n_children(model, nullptr) : -1;
-}
-
 // What the tree view's first row shows in the Item column.
 CString FirstShownItem(EntryListView& view) {
     auto* model = dynamic_cast<wxDataViewVirtualListModel*>(view.GetModel());
@@ -95,28 +90,28 @@ TEST_F(EntryPageTest, TheTreeHoldsAPageAndTheScrollBarSpansTheList) {
         EXPECT_LT(page, 60) << "a screenful, not the list";
         EXPECT_EQ(gtk_adjustment_get_upper(ScrollBarOf(*view)), kRows);
         EXPECT_EQ(gtk_adjustment_get_page_size(ScrollBarOf(*view)), page);
-        EXPECT_EQ(FirstShownItem(*view), rows[0][0]);
+        EXPECT_EQ(FirstShownItem(*view), rows[0][kItemColumn]);
 
         // The scroll bar moves the page; a click then names the core's row.
         gtk_adjustment_set_value(ScrollBarOf(*view), 200);
         Settle();
-        EXPECT_EQ(FirstShownItem(*view), rows[200][0]);
+        EXPECT_EQ(FirstShownItem(*view), rows[200][kItemColumn]);
         ClickPageRow(*view, 2);
         EXPECT_EQ(core.m_list.GetSelectedRow(), 202);
-        EXPECT_EQ(Shown(window, IDC_COMBO_ITEM), FromCore(rows[202][0]));
+        EXPECT_EQ(Shown(window, IDC_COMBO_ITEM), FromCore(rows[202][kItemColumn]));
         EXPECT_EQ(view->ListRowOf(2), 202);
 
         // The wheel moves it too, and keeps the selection where it is.
         Wheel(*view, GDK_SCROLL_DOWN);
-        EXPECT_EQ(FirstShownItem(*view), rows[203][0]);
+        EXPECT_EQ(FirstShownItem(*view), rows[203][kItemColumn]);
         EXPECT_EQ(core.m_list.GetSelectedRow(), 202);
         Wheel(*view, GDK_SCROLL_UP);
         Wheel(*view, GDK_SCROLL_UP);
-        EXPECT_EQ(FirstShownItem(*view), rows[197][0]);
+        EXPECT_EQ(FirstShownItem(*view), rows[197][kItemColumn]);
         // Past the end it stops at the last full page.
         gtk_adjustment_set_value(ScrollBarOf(*view), kRows + 50);
         Settle();
-        EXPECT_EQ(FirstShownItem(*view), rows[static_cast<size_t>(kRows - page)][0]);
+        EXPECT_EQ(FirstShownItem(*view), rows[static_cast<size_t>(kRows - page)][kItemColumn]);
         EXPECT_EQ(GtkRowCount(*view), page);
     });
 }
@@ -167,15 +162,15 @@ TEST_F(EntryPageTest, ASortAndAFindKeepThePageAndTheSelectionTrue) {
         gtk_tree_view_column_clicked(gtk_tree_view_get_column(TreeOf(*view), 0));
         Settle();
         // The page stays at row 100 and shows what the sort put there.
-        EXPECT_EQ(FirstShownItem(*view), core.m_list.GetItemText(100, 0));
+        EXPECT_EQ(FirstShownItem(*view), core.m_list.GetItemText(100, kItemColumn));
         EXPECT_EQ(GtkRowCount(*view), page);
 
         // A find shows its rows from the top; the count of all stays.
-        const CString wanted = rows[321][0];
+        const CString wanted = rows[321][kItemColumn];
         Type(window, IDC_EDIT_FIND, FromCore(wanted));
         Settle();
         ASSERT_GE(core.m_list.GetItemCount(), 1);
-        EXPECT_EQ(FirstShownItem(*view), core.m_list.GetItemText(0, 0));
+        EXPECT_EQ(FirstShownItem(*view), core.m_list.GetItemText(0, kItemColumn));
         EXPECT_EQ(gtk_adjustment_get_upper(ScrollBarOf(*view)), core.m_list.GetItemCount());
         EXPECT_EQ(GtkRowCount(*view), std::min(page, core.m_list.GetItemCount()));
         Type(window, IDC_EDIT_FIND, "");

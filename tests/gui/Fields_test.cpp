@@ -44,8 +44,8 @@ TEST_F(WidgetTest, TypedTextReachesTheCoreAndAddShowsItsResult) {
         // widgets once the click has been handled.
         auto& core = static_cast<CMainDlg&>(dialog);
         ASSERT_EQ(core.m_list.GetItemCount(), 1);
-        EXPECT_EQ(core.m_list.GetItemText(0, 0), "Flowers");
-        EXPECT_EQ(core.m_list.GetItemText(0, 7), "White lilies no roses");
+        EXPECT_EQ(core.m_list.GetItemText(0, kItemColumn), "Flowers");
+        EXPECT_EQ(core.m_list.GetItemText(0, kNotesColumn), "White lilies no roses");
         for (const TypedField& field : kTypedFields)
             EXPECT_EQ(Shown(window, field.id), wxString()) << field.id;
         EXPECT_EQ(Shown(window, IDC_EDIT_ITEM_COUNT), "1");

@@ -10,11 +10,6 @@
 
 namespace {
 
-int GtkRowCount(EntryListView& view) {
-    GtkTreeModel* model = gtk_tree_view_get_model(GTK_TREE_VIEW(view.GtkGetTreeView()));
-    return model != nullptr ? gtk_tree_model_iter_n_children(model, nullptr) : -1;
-}
-
 void AddItem(const HostedDialog& window, const wxString& item, const wxString& supplier) {
     Type(window, IDC_COMBO_ITEM, item);
     Type(window, IDC_EDIT_SUPPLIER, supplier);

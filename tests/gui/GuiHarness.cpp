@@ -9,6 +9,8 @@
 #include <memory>
 
 #include "DialogHost.h"
+#include "DropListBox.h"
+#include "EntryListView.h"
 #include "TextField.h"
 #include "ui/ResourceIds.h"
 
@@ -88,6 +90,18 @@ void Settle() {
     // follow rather than hang the run.
     for (int round = 0; round < 50 && wxTheApp->HasPendingEvents(); ++round)
         wxTheApp->ProcessPendingEvents();
+}
+
+int GtkRowCount(wxDataViewCtrl& view) {
+    GtkTreeModel* model = gtk_tree_view_get_model(GTK_TREE_VIEW(view.GtkGetTreeView()));
+    return model != nullptr ? gtk_tree_model_iter_n_children(model, nullptr) : -1;
+}
+
+int HighlightedRow(EntryListView& view) {
+    const wxDataViewItem item = view.GetSelection();
+    if (!item.IsOk()) return -1;
+    auto* model = dynamic_cast<wxDataViewVirtualListModel*>(view.GetModel());
+    return model != nullptr ? static_cast<int>(model->GetRow(item)) : -2;
 }
 
 wxString Shown(const HostedDialog& window, int id) {

@@ -20,6 +20,8 @@
 #include "afx/Platform.h"
 #include "ui/Resources.h"
 
+class EntryListView;
+class wxDataViewCtrl;
 class wxWindow;
 
 // Runs each modal dialog on screen; once its modal loop has started, the
@@ -83,6 +85,13 @@ void KeyDown(wxWindow& target, int key, int modifiers = 0);   // a key the widge
 // Lets the widgets finish what they left for later (a click's effect is
 // handed on once GTK has finished with the click).
 void Settle();
+
+// The rows GTK itself counts in a tree view (the Entry table's page, an
+// open drop list's lines); -1 when it has no model.
+int GtkRowCount(wxDataViewCtrl& view);
+// The row the Entry table highlights; -1 when none, -2 when it has no
+// list model.
+int HighlightedRow(EntryListView& view);
 
 // What a field, label or button shows.
 wxString Shown(const HostedDialog& window, int id);

@@ -26,19 +26,6 @@ void AddEntry(HostedDialog& window, const wxString& item) {
     Click(window, IDC_BUTTON_ADD);
 }
 
-// What GTK counts of a tree view.
-int GtkRowCount(wxDataViewCtrl& view) {
-    GtkTreeModel* model = gtk_tree_view_get_model(GTK_TREE_VIEW(view.GtkGetTreeView()));
-    return model != nullptr ? gtk_tree_model_iter_n_children(model, nullptr) : -1;
-}
-
-int HighlightedRow(EntryListView& view) {
-    const wxDataViewItem item = view.GetSelection();
-    if (!item.IsOk()) return -1;
-    auto* model = dynamic_cast<wxDataViewVirtualListModel*>(view.GetModel());
-    return model != nullptr ? static_cast<int>(model->GetRow(item)) : -2;
-}
-
 // The tree view of the open drop list: the dialog's one tree view besides
 // the Entry table.
 wxDataViewCtrl* OpenDropList(const HostedDialog& window) {

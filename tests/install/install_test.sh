@@ -9,7 +9,7 @@ build_dir=$1
 configured_prefix=$2
 
 tmp=$(mktemp -d)
-app_pid= xvfb_pid= watchdog_pid=
+app_pid='' xvfb_pid='' watchdog_pid=''
 cleanup() {
   local status=$?
   set +e
@@ -72,7 +72,8 @@ xvfb_pid=$!
 exec 3>&-
 for _ in $(seq 100); do [[ -s "$tmp/display" ]] && break; sleep 0.1; done
 [[ -s "$tmp/display" ]] || { cat "$tmp/xvfb.log"; fail "Xvfb did not start"; }
-export DISPLAY=:$(head -n1 "$tmp/display")
+DISPLAY=:$(head -n1 "$tmp/display")
+export DISPLAY
 export NO_AT_BRIDGE=1 GDK_BACKEND=x11
 
 # Started as the menu starts it, from elsewhere: it must work in $HOME.

@@ -79,10 +79,14 @@ protected:
 };
 
 TEST_F(HugeInputTest, ValueOf200MegabytesLoadsEditsAndSavesWholeInLittleMemory) {
-    const std::string lead =
-        "CREATOR=HV 1.0\r\nITEM=Banner\r\nSTATUS=\r\nCOST=\r\nDATE=\r\n"
-        "SUPPLIER=\r\nSUPPLIERCONTACT=\r\nSUPPLIERDETAIL=\r\nNOTES=";
+    // The file of one entry, Banner, whose Notes, the last line, is written
+    // between lead and tail.
+    static_assert(kEntryFields.back().column == EntryColumn::Notes);
+    Entry banner;
+    FieldText(banner, EntryColumn::Item) = "Banner";
     const std::string tail = "\r\n";
+    std::string lead = halvenor_support::DataFileText({banner});
+    lead.resize(lead.size() - tail.size());
     {
         std::ofstream out("hv.dat", std::ios::binary);
         out << lead;
@@ -123,7 +127,7 @@ TEST_P(ManyDataTemplateTest, BuildsTheReportOrSaysItCannot) {
     WriteBytes("ReportInside.htm", "<tr><td>#ITEM#</td><td>#NOTES#</td></tr>");
     WriteBytes("report.htm", "the old report");
     Entry entry = MakeEntry("Cake");
-    entry[7] = std::string(GetParam().notesSize, 'n');
+    entry[kNotesColumn] = std::string(GetParam().notesSize, 'n');
     AddEntry(entry);
     if (GetParam().built) {
         fake.boxes.Expect(
@@ -140,7 +144,7 @@ TEST_P(ManyDataTemplateTest, BuildsTheReportOrSaysItCannot) {
         EXPECT_EQ(ReadBytes("report.htm"), "the old report");
         return;
     }
-    const std::string row = "<tr><td>Cake</td><td>" + entry[7] + "</td></tr>";
+    const std::string row = "<tr><td>Cake</td><td>" + entry[kNotesColumn] + "</td></tr>";
     const auto size = std::filesystem::file_size("report.htm");
     const std::string report = ReadBytes("report.htm");
     EXPECT_EQ(report.rfind(row, 0), 0u);

@@ -27,14 +27,6 @@ namespace {
 // The names the fake clock's moment gives kept files.
 const std::string kKeptJournal = "hv.dat.journal.2026-12-11T14-30-05.bak";
 
-std::vector<std::string> Names() {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator("."))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 std::string BroughtBack(int changes) {
     return "Halvenor was not closed properly last time. The " + std::to_string(changes) +
            " changes made since hv.dat was saved were brought back.";
@@ -113,7 +105,7 @@ TEST_P(KilledWindowTest, ThreeAddsComeBackAtTheNextStartAndABoxSaysSo) {
     EXPECT_NE(std::find(statuses.begin(), statuses.end(), "Booked"), statuses.end());
     // Closed as usual, the window saves them and leaves no journal.
     Close();
-    EXPECT_EQ(Names(), std::vector<std::string>{"hv.dat"});
+    EXPECT_EQ(FolderNames(), std::vector<std::string>{"hv.dat"});
     Open();
     EXPECT_EQ(Rows(), back);
 }
@@ -144,7 +136,7 @@ TEST_F(JournalTest, EveryKindOfChangeComesBackAsTheWindowHadIt) {
     fake.boxes.VerifyAllShown();
     const std::vector<Entry> back = Rows();
     Close();
-    EXPECT_EQ(Names(), std::vector<std::string>{"hv.dat"});
+    EXPECT_EQ(FolderNames(), std::vector<std::string>{"hv.dat"});
     // The same work in a window that lives gives the same list.
     WriteBytes("hv.dat", kTwoEntryFile);
     Open();
@@ -170,7 +162,7 @@ TEST_F(JournalTest, AWindowThatBroughtChangesBackJournalsItsOwnAfterThem) {
     Open();
     fake.boxes.VerifyAllShown();
     std::vector<CString> items;
-    for (const Entry& row : Rows()) items.push_back(row[0]);
+    for (const Entry& row : Rows()) items.push_back(row[kItemColumn]);
     EXPECT_EQ(items, (std::vector<CString>{"Cake stand", "Chairs", "Band", "Lanterns", "Cake",
                                            "Flowers"}));
 }
@@ -209,7 +201,7 @@ TEST_P(ChangedFileTest, JournalIsKeptAndNotApplied) {
     AddEntry(MakeEntry("Lights"));
     EXPECT_TRUE(std::filesystem::exists(kJournalFileName));
     Close();
-    EXPECT_EQ(Names(), (std::vector<std::string>{"hv.dat", kKeptJournal}));
+    EXPECT_EQ(FolderNames(), (std::vector<std::string>{"hv.dat", kKeptJournal}));
     EXPECT_EQ(ReadBytes(kKeptJournal), journal);
 }
 
@@ -238,18 +230,18 @@ TEST_F(JournalTest, AWindowClosedAsUsualLeavesNoJournal) {
     ASSERT_TRUE(contents.base.has_value());
     EXPECT_EQ(contents.changes.size(), 3u);
     Close();
-    EXPECT_EQ(Names(), std::vector<std::string>{"hv.dat"});
+    EXPECT_EQ(FolderNames(), std::vector<std::string>{"hv.dat"});
     // The next window finds nothing to bring back: no box.
     Open();
     EXPECT_EQ(Rows().size(), 5u);
     Close();
-    EXPECT_EQ(Names(), std::vector<std::string>{"hv.dat"});
+    EXPECT_EQ(FolderNames(), std::vector<std::string>{"hv.dat"});
 }
 
 TEST_F(JournalTest, AWindowThatChangesNothingMakesNoJournal) {
     WriteBytes("hv.dat", kTwoEntryFile);
     Open();
-    EXPECT_EQ(Names(), std::vector<std::string>{"hv.dat"});
+    EXPECT_EQ(FolderNames(), std::vector<std::string>{"hv.dat"});
     Close();
 }
 
@@ -276,7 +268,8 @@ TEST_F(JournalTest, ASecondWindowLeavesTheFirstsJournalAlone) {
         "as hv.dat.2026-12-11T14-30-05.bak.",
         "Halvenor", MB_OK | MB_ICONEXCLAMATION, IDOK);
     second->DestroyDialog();
-    EXPECT_EQ(Names(), (std::vector<std::string>{"hv.dat", "hv.dat.2026-12-11T14-30-05.bak"}));
+    EXPECT_EQ(FolderNames(),
+              (std::vector<std::string>{"hv.dat", "hv.dat.2026-12-11T14-30-05.bak"}));
 }
 
 // A save that failed: a list the recovery file holds is not brought back
@@ -312,7 +305,7 @@ TEST_P(JournalAfterFailedSaveTest, TheJournalStaysOnlyWhenTheListWentNowhereElse
     chmod(".", 0755);
     EXPECT_EQ(ReadBytes("hv.dat"), kTwoEntryFile);
     if (GetParam().recoveryFolderUsable) {
-        EXPECT_EQ(Names(), std::vector<std::string>{"hv.dat"});
+        EXPECT_EQ(FolderNames(), std::vector<std::string>{"hv.dat"});
         Open();
         EXPECT_EQ(Rows().size(), 2u);
     } else {
@@ -338,7 +331,7 @@ TEST_F(JournalTest, ALostDisplaySavesWithoutABoxAndLeavesNoJournal) {
     AddThree();
     const std::vector<Entry> rows = Rows();
     dlg->SendMessage(WM_ENDSESSION);
-    EXPECT_EQ(Names(), std::vector<std::string>{"hv.dat"});
+    EXPECT_EQ(FolderNames(), std::vector<std::string>{"hv.dat"});
     EXPECT_NE(ReadBytes("hv.dat").find("ITEM=Lanterns\r\n"), std::string::npos);
     Close();
     Open();

@@ -21,6 +21,9 @@
 
 namespace {
 
+using storage_test::OpenAndCloseRecordingBoxes;
+using storage_test::RunAs;
+
 using namespace std::string_literals;
 
 const std::string kTwoEntryFile =
@@ -58,17 +61,18 @@ std::string Utf16(const std::string& utf8, bool little) {
     return out;
 }
 
-std::vector<std::string> Names() {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator("."))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 class KeepingTest : public MainDlgHarness {
 protected:
     void SetUp() override {}  // each test prepares hv.dat before opening
+    // The box of a save that found hv.dat changed by another program and
+    // kept that version beside it.
+    void ExpectChangedElsewhereNotice() {
+        fake.boxes.Expect(
+            "hv.dat was changed by another program while Halvenor was open. That "
+            "version was kept as " +
+                kBackup + ".",
+            "Halvenor", MB_OK | MB_ICONEXCLAMATION, IDOK);
+    }
     void ExpectKeptNotice(const std::string& name) {
         fake.boxes.Expect(
             "Halvenor could not read all of hv.dat. It was kept unchanged as " + name + ".",
@@ -100,12 +104,12 @@ TEST_P(UnreadFileTest, IsKeptBesideAndTheWindowSaysSo) {
     Close();
     EXPECT_EQ(ReadBytes(kBackup), original) << "the save changed the kept file";
     EXPECT_NE(ReadBytes("hv.dat").find("ITEM=Balloons\r\n"), std::string::npos);
-    EXPECT_EQ(Names(), (std::vector<std::string>{"hv.dat", kBackup}));
+    EXPECT_EQ(FolderNames(), (std::vector<std::string>{"hv.dat", kBackup}));
     // The next load took the file in whole: nothing more is kept.
     Open();
     EXPECT_EQ(Rows().size(), GetParam().entries + 1);
     Close();
-    EXPECT_EQ(Names(), (std::vector<std::string>{"hv.dat", kBackup}));
+    EXPECT_EQ(FolderNames(), (std::vector<std::string>{"hv.dat", kBackup}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -150,17 +154,17 @@ TEST_P(HandEditedFileTest, IsKeptBesideAndTheBoxCountsTheLinesWithoutEffect) {
     Open();
     fake.boxes.VerifyAllShown();
     std::vector<CString> items;
-    for (const Entry& row : Rows()) items.push_back(row[0]);
+    for (const Entry& row : Rows()) items.push_back(row[kItemColumn]);
     EXPECT_EQ(items, GetParam().items);
     EXPECT_EQ(ReadBytes(kBackup), original);
     const std::vector<Entry> rows = Rows();
     Close();
     EXPECT_EQ(ReadBytes(kBackup), original) << "the save changed the kept file";
-    EXPECT_EQ(Names(), (std::vector<std::string>{"hv.dat", kBackup}));
+    EXPECT_EQ(FolderNames(), (std::vector<std::string>{"hv.dat", kBackup}));
     Open();
     EXPECT_EQ(Rows(), rows);
     Close();
-    EXPECT_EQ(Names(), (std::vector<std::string>{"hv.dat", kBackup}));
+    EXPECT_EQ(FolderNames(), (std::vector<std::string>{"hv.dat", kBackup}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -210,12 +214,12 @@ TEST_P(EncodedTextTest, LoadsEveryEntryAndKeepsNothing) {
     Open();
     const std::vector<Entry> rows = Rows();
     ASSERT_EQ(rows.size(), 2u);
-    EXPECT_EQ(rows[0][0], "Caf\xC3\xA9");
-    EXPECT_EQ(rows[1][0], "Flowers");
-    EXPECT_EQ(rows[1][7], "Deliver by ten");
+    EXPECT_EQ(rows[0][kItemColumn], "Caf\xC3\xA9");
+    EXPECT_EQ(rows[1][kItemColumn], "Flowers");
+    EXPECT_EQ(rows[1][kNotesColumn], "Deliver by ten");
     Close();
     EXPECT_EQ(ReadBytes("hv.dat"), kTwoEntryFile);
-    EXPECT_EQ(Names(), std::vector<std::string>{"hv.dat"});
+    EXPECT_EQ(FolderNames(), std::vector<std::string>{"hv.dat"});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -233,11 +237,7 @@ TEST_F(KeepingTest, FileChangedOnDiskIsKeptBeforeTheSaveReplacesIt) {
     const std::string theirs = "ITEM=Their entry\r\n";
     WriteBytes("other.tmp", theirs);
     std::filesystem::rename("other.tmp", "hv.dat");
-    fake.boxes.Expect(
-        "hv.dat was changed by another program while Halvenor was open. That "
-        "version was kept as " +
-            kBackup + ".",
-        "Halvenor", MB_OK | MB_ICONEXCLAMATION, IDOK);
+    ExpectChangedElsewhereNotice();
     Close();
     EXPECT_EQ(ReadBytes(kBackup), theirs);
     EXPECT_NE(ReadBytes("hv.dat").find("ITEM=Balloons\r\n"), std::string::npos);
@@ -278,18 +278,13 @@ TEST_P(RewrittenInPlaceTest, ChangedBytesAreKeptBeforeTheSaveReplacesThem) {
     ASSERT_EQ(after.st_size, before.st_size);
     ASSERT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
     ASSERT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
-    if (GetParam().flipAt)
-        fake.boxes.Expect(
-            "hv.dat was changed by another program while Halvenor was open. That "
-            "version was kept as " +
-                kBackup + ".",
-            "Halvenor", MB_OK | MB_ICONEXCLAMATION, IDOK);
+    if (GetParam().flipAt) ExpectChangedElsewhereNotice();
     Close();
     if (GetParam().flipAt) {
         EXPECT_EQ(ReadBytes(kBackup), theirs);
-        EXPECT_EQ(Names(), (std::vector<std::string>{"hv.dat", kBackup}));
+        EXPECT_EQ(FolderNames(), (std::vector<std::string>{"hv.dat", kBackup}));
     } else {
-        EXPECT_EQ(Names(), std::vector<std::string>{"hv.dat"}) << "the same bytes were kept";
+        EXPECT_EQ(FolderNames(), std::vector<std::string>{"hv.dat"}) << "the same bytes were kept";
     }
     EXPECT_NE(ReadBytes("hv.dat").find("ITEM=Balloons\r\n"), std::string::npos);
 }
@@ -316,11 +311,7 @@ TEST_F(KeepingTest, SecondWindowOnTheSameListSaysSoAndNeitherWindowsWorkIsLost) 
     fake.boxes.VerifyAllShown();
     Close();  // the first window saves
     const std::string first = ReadBytes("hv.dat");
-    fake.boxes.Expect(
-        "hv.dat was changed by another program while Halvenor was open. That "
-        "version was kept as " +
-            kBackup + ".",
-        "Halvenor", MB_OK | MB_ICONEXCLAMATION, IDOK);
+    ExpectChangedElsewhereNotice();
     second->DestroyDialog();
     EXPECT_EQ(ReadBytes(kBackup), first);
     EXPECT_NE(first.find("ITEM=First window\r\n"), std::string::npos);
@@ -395,8 +386,8 @@ TEST_F(KeepingTest, SaveRemovesTemporaryFilesOfEndedSavesOnly) {
     Open();
     Close();
     close(running);
-    EXPECT_EQ(Names(), (std::vector<std::string>{".hv.dat.Xy7zQw", ".hv.dat.toolong1", "hv.dat",
-                                                 "hv.dat.AbCdEf"}));
+    EXPECT_EQ(FolderNames(), (std::vector<std::string>{".hv.dat.Xy7zQw", ".hv.dat.toolong1",
+                                                       "hv.dat", "hv.dat.AbCdEf"}));
 }
 
 // A user other than the one running the program, for links and files
@@ -441,30 +432,7 @@ TEST_F(KeepingTest, ReplacedFileKeepsItsOwnerGroupAndMode) {
 // What needs a user without the superuser's rights runs in a child that
 // has become one; its exit status tells the outcome.
 int RunAsOtherUser(const std::function<int()>& run) {
-    std::fflush(nullptr);
-    const pid_t pid = fork();
-    if (pid < 0) return -1;
-    if (pid == 0) {
-        if (setgroups(0, nullptr) != 0 || setgid(kOtherUser) != 0 || setuid(kOtherUser) != 0)
-            _exit(100);
-        _exit(run());
-    }
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 200;
-}
-
-// The texts of the boxes of a window opened over hv.dat and closed again,
-// each answered OK; the caller checks them, so none fails here.
-std::vector<CString> OpenAndCloseRecordingBoxes() {
-    halvenor_support::HeadlessPlatform platform([](const std::string&) {});
-    platform.boxes.AnswerUnexpected([](const CString&, const CString&, UINT) { return IDOK; });
-    halvenor_support::OpenAndShowMainDialog()->DestroyDialog();
-    std::vector<CString> texts;
-    for (const halvenor_support::MessageBoxCall& box : platform.boxes.Shown())
-        texts.push_back(box.text);
-    return texts;
+    return RunAs(kOtherUser, kOtherUser, {}, run);
 }
 
 TEST_F(KeepingTest, HandEditedFileThatCannotBeKeptIsLeftUnchanged) {
@@ -485,7 +453,7 @@ TEST_F(KeepingTest, HandEditedFileThatCannotBeKeptIsLeftUnchanged) {
     });
     EXPECT_EQ(outcome, 0);
     EXPECT_EQ(ReadBytes("hv.dat"), original);
-    EXPECT_EQ(Names(), std::vector<std::string>{"hv.dat"});
+    EXPECT_EQ(FolderNames(), std::vector<std::string>{"hv.dat"});
 }
 
 TEST_F(KeepingTest, WriteOnlyFileIsKeptAndGroupThatANewFileCannotHaveIsKeptInPlace) {

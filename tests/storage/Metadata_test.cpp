@@ -23,6 +23,9 @@
 
 namespace {
 
+using storage_test::OpenAndCloseRecordingBoxes;
+using storage_test::RunAs;
+
 // Users and groups other than the superuser's; only the superuser can
 // make files of theirs, or become them.
 constexpr uid_t kOwner = 65534;
@@ -32,14 +35,6 @@ constexpr gid_t kColleaguesGroup = 65533;
 constexpr gid_t kSharedGroup = 65532;
 
 std::string Stamp() { return "2026-12-11T14-30-05"; }
-
-std::vector<std::string> Names() {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator("."))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 // Loads hv.dat, adds an entry and saves, as a window does: 0 when the save
 // took place.
@@ -52,25 +47,6 @@ int LoadAddAndSave() {
     if (keeper.CheckLoad(read, Stamp, &keptAs) != DataFileKeeper::LoadKept::Whole) return 2;
     list.Insert(0, MakeEntry("Balloons"));
     return keeper.Save(list, Stamp).saved ? 0 : 1;
-}
-
-// Runs in a forked child that has become the user, with the groups given;
-// its exit status is the outcome.
-int RunAs(uid_t user, gid_t group, const std::vector<gid_t>& groups,
-          const std::function<int()>& run) {
-    std::fflush(nullptr);
-    const pid_t pid = fork();
-    if (pid < 0) return -1;
-    if (pid == 0) {
-        if (setgroups(groups.size(), groups.data()) != 0 || setresgid(group, group, group) != 0 ||
-            setresuid(user, user, user) != 0)
-            _exit(100);
-        _exit(run());
-    }
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 200;
 }
 
 bool HoldsBalloons(const std::string& path) {
@@ -113,7 +89,8 @@ TEST_P(SavedByUserTest, KeepsOwnerGroupAndMode) {
     EXPECT_EQ(st.st_gid, c.fileGroup);
     EXPECT_EQ(st.st_mode & 07777, c.mode);
     EXPECT_TRUE(HoldsBalloons("hv.dat"));
-    EXPECT_EQ(Names(), std::vector<std::string>{"hv.dat"}) << "a copy or temporary file was left";
+    EXPECT_EQ(FolderNames(), std::vector<std::string>{"hv.dat"})
+        << "a copy or temporary file was left";
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, SavedByUserTest,
@@ -197,7 +174,7 @@ TEST_F(MetadataTest, AclAndExtendedAttributesAreKept) {
     struct stat after {};
     ASSERT_EQ(stat("hv.dat", &after), 0);
     EXPECT_EQ(after.st_mode & 07777, before.st_mode & 07777);
-    EXPECT_EQ(Names(), std::vector<std::string>{"hv.dat"});
+    EXPECT_EQ(FolderNames(), std::vector<std::string>{"hv.dat"});
 }
 
 TEST_F(MetadataTest, FileWithTwoNamesHasTheNewContentUnderBoth) {
@@ -211,7 +188,7 @@ TEST_F(MetadataTest, FileWithTwoNamesHasTheNewContentUnderBoth) {
     EXPECT_EQ(list.st_ino, other.st_ino) << "the names no longer share the file";
     EXPECT_TRUE(HoldsBalloons("hv.dat"));
     EXPECT_TRUE(HoldsBalloons("shared.dat"));
-    EXPECT_EQ(Names(), (std::vector<std::string>{"hv.dat", "shared.dat"}));
+    EXPECT_EQ(FolderNames(), (std::vector<std::string>{"hv.dat", "shared.dat"}));
 }
 
 // A rewrite in place that failed part-way (the disk filled up) puts the
@@ -238,20 +215,8 @@ TEST(RewriteInPlaceTest, FailureOnAFullDiskPutsTheFileBack) {
     }
     EXPECT_EQ(ReadBytes("hv.dat"), old);
     EXPECT_EQ(ReadBytes("shared.dat"), old);
-    EXPECT_EQ(Names(), (std::vector<std::string>{"hv.dat", "shared.dat"}));
+    EXPECT_EQ(FolderNames(), (std::vector<std::string>{"hv.dat", "shared.dat"}));
     std::filesystem::current_path(previous);
-}
-
-// The boxes of a window opened over hv.dat and closed again, each
-// answered OK.
-std::vector<CString> OpenAndCloseRecordingBoxes() {
-    halvenor_support::HeadlessPlatform platform([](const std::string&) {});
-    platform.boxes.AnswerUnexpected([](const CString&, const CString&, UINT) { return IDOK; });
-    halvenor_support::OpenAndShowMainDialog()->DestroyDialog();
-    std::vector<CString> texts;
-    for (const halvenor_support::MessageBoxCall& box : platform.boxes.Shown())
-        texts.push_back(box.text);
-    return texts;
 }
 
 // A list of a group its owner is not in, on a disk with room for it and
@@ -285,7 +250,7 @@ TEST(RewriteInPlaceTest, SaveWithoutRoomForTheCopySaysWhy) {
     });
     EXPECT_EQ(outcome, 0) << "no box said why";
     EXPECT_EQ(ReadBytes("hv.dat"), list);
-    EXPECT_EQ(Names(), std::vector<std::string>{"hv.dat"});
+    EXPECT_EQ(FolderNames(), std::vector<std::string>{"hv.dat"});
     std::filesystem::current_path(previous);
 }
 
@@ -305,7 +270,8 @@ TEST_F(InterruptedRewriteTest, CopyLeftBesideIsNamedAtTheNextStart) {
     Open();
     fake.boxes.VerifyAllShown();
     EXPECT_EQ(ReadBytes("hv.dat.2026-12-10T09-00-00.bak"), kTwoEntryFile + "\r\nITEM=Balloons\r\n");
-    EXPECT_EQ(Names(), (std::vector<std::string>{"hv.dat", "hv.dat.2026-12-10T09-00-00.bak"}));
+    EXPECT_EQ(FolderNames(),
+              (std::vector<std::string>{"hv.dat", "hv.dat.2026-12-10T09-00-00.bak"}));
 }
 
 }  // namespace

@@ -35,6 +35,29 @@ constexpr uid_t kOtherUser = 65534;
 class SpecialFilesTest : public MainDlgHarness {
 protected:
     void SetUp() override {}  // each test prepares the folder before opening
+
+    // What could hang on a special file runs under the hang guard, once
+    // the one notice it must give is expected.
+    void ExpectNoticeWhile(const CString& notice, const std::function<void()>& action) {
+        fake.boxes.Expect(notice, "Halvenor", MB_OK | MB_ICONEXCLAMATION, IDOK);
+        const HangGuard guard(kHangLimitSeconds);
+        action();
+    }
+
+    // List's question once the report is written, answered No.
+    void ExpectReportWrittenBox() {
+        fake.boxes.Expect(
+            "Your Page Has Been Generated.\nYour page was written to:\nreport.htm\nWould you like "
+            "to view it?",
+            AfxGetAppName(), MB_YESNO | MB_ICONEXCLAMATION, IDNO);
+    }
+};
+
+// A table of special files, each case named by its name.
+template <class Case>
+class SpecialFileCaseTest : public SpecialFilesTest, public ::testing::WithParamInterface<Case> {
+public:
+    static std::string CaseName(const ::testing::TestParamInfo<Case>& c) { return c.param.name; }
 };
 
 // hv.dat is something other than a regular file: the window opens at
@@ -49,21 +72,18 @@ struct DataFileCase {
 
 void PrintTo(const DataFileCase& c, std::ostream* os) { *os << c.name; }
 
-class SpecialDataFileTest : public SpecialFilesTest,
-                            public ::testing::WithParamInterface<DataFileCase> {};
+using SpecialDataFileTest = SpecialFileCaseTest<DataFileCase>;
 
 TEST_P(SpecialDataFileTest, WindowOpensSaysSoAndLeavesItAlone) {
     GetParam().make();
-    fake.boxes.Expect(GetParam().notice, "Halvenor", MB_OK | MB_ICONEXCLAMATION, IDOK);
-    {
-        const HangGuard guard(kHangLimitSeconds);
+    ExpectNoticeWhile(GetParam().notice, [this] {
         Open();
         fake.boxes.VerifyAllShown();
         EXPECT_TRUE(Rows().empty());
         AddEntry(MakeEntry("Balloons"));
         ExpectFailedSaveBoxes(fake.boxes, workDir.RecoveryFile());
         Close();
-    }
+    });
     EXPECT_TRUE(GetParam().isStillThere());
     EXPECT_NE(ReadBytes(workDir.RecoveryFile()).find("ITEM=Balloons\r\n"), std::string::npos);
     std::vector<std::string> names;
@@ -96,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
                      [] { return fs::is_directory("hv.dat") && fs::is_empty("hv.dat"); },
                      "Halvenor could not read all of hv.dat, nor keep a copy of it. It will be "
                      "left unchanged."}),
-    [](const ::testing::TestParamInfo<DataFileCase>& c) { return std::string(c.param.name); });
+    SpecialDataFileTest::CaseName);
 
 // A template the report may not read: List says so, writes no report and
 // leaves the old one; the window keeps its entries and saves them at the
@@ -109,8 +129,7 @@ struct TemplateCase {
 
 void PrintTo(const TemplateCase& c, std::ostream* os) { *os << c.name; }
 
-class RefusedTemplateTest : public SpecialFilesTest,
-                            public ::testing::WithParamInterface<TemplateCase> {};
+using RefusedTemplateTest = SpecialFileCaseTest<TemplateCase>;
 
 TEST_P(RefusedTemplateTest, ListSaysSoWritesNoReportAndKeepsTheEntries) {
     WriteBytes("hv.dat", kOneEntryFile);
@@ -120,11 +139,7 @@ TEST_P(RefusedTemplateTest, ListSaysSoWritesNoReportAndKeepsTheEntries) {
     GetParam().make();
     Open();
     AddEntry(MakeEntry("Balloons"));
-    fake.boxes.Expect(GetParam().notice, "Halvenor", MB_OK | MB_ICONEXCLAMATION, IDOK);
-    {
-        const HangGuard guard(kHangLimitSeconds);
-        Click(IDC_BUTTON_LIST);
-    }
+    ExpectNoticeWhile(GetParam().notice, [this] { Click(IDC_BUTTON_LIST); });
     fake.boxes.VerifyAllShown();
     EXPECT_EQ(ReadBytes(kReportFile), "the old report");
     EXPECT_TRUE(fake.shell.opened.empty());
@@ -168,7 +183,7 @@ INSTANTIATE_TEST_SUITE_P(
                      },
                      "ReportInside.htm is larger than 64 MB. It was not read, and report.htm "
                      "was left as it was."}),
-    [](const ::testing::TestParamInfo<TemplateCase>& c) { return std::string(c.param.name); });
+    RefusedTemplateTest::CaseName);
 
 TEST_F(SpecialFilesTest, TemplateOfTheLimitExactlyIsRead) {
     Open();
@@ -177,10 +192,7 @@ TEST_F(SpecialFilesTest, TemplateOfTheLimitExactlyIsRead) {
     ASSERT_GE(fd, 0);
     ASSERT_EQ(ftruncate(fd, static_cast<off_t>(kTemplateLimit)), 0);
     close(fd);
-    fake.boxes.Expect(
-        "Your Page Has Been Generated.\nYour page was written to:\nreport.htm\nWould you like "
-        "to view it?",
-        AfxGetAppName(), MB_YESNO | MB_ICONEXCLAMATION, IDNO);
+    ExpectReportWrittenBox();
     Click(IDC_BUTTON_LIST);
     fake.boxes.VerifyAllShown();
     EXPECT_EQ(fs::file_size(kReportFile), kTemplateLimit) << "the page template's NUL bytes";
@@ -236,10 +248,7 @@ TEST_P(DanglingTemplateTest, NothingIsMadeAtTheLinksEnd) {
         fake.boxes.Expect(GetParam().refusal, "Halvenor", MB_OK | MB_ICONEXCLAMATION, IDOK);
     } else {
         fake.boxes.Expect("Error loading file", "Error", MB_OK, IDOK);
-        fake.boxes.Expect(
-            "Your Page Has Been Generated.\nYour page was written to:\nreport.htm\nWould you "
-            "like to view it?",
-            AfxGetAppName(), MB_YESNO | MB_ICONEXCLAMATION, IDNO);
+        ExpectReportWrittenBox();
     }
     Click(IDC_BUTTON_LIST);
     fake.boxes.VerifyAllShown();

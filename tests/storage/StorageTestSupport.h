@@ -3,12 +3,17 @@
 // leftovers.
 #pragma once
 
+#include <grp.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +21,7 @@
 #include "FileFixtures.h"
 #include "GeneratedTable.h"
 #include "HeadlessMainDialog.h"
+#include "HeadlessPlatform.h"
 #include "MainDlgHarness.h"
 
 namespace storage_test {
@@ -34,6 +40,37 @@ inline std::unique_ptr<CMainDlg> OpenGeneratedTable(std::size_t rows, std::uint3
     dlg->RememberDataFileOnDisk();
     if (tableBytes) *tableBytes = text;
     return dlg;
+}
+
+// The texts of the boxes of a window opened over hv.dat and closed again,
+// each answered OK; the caller checks them, so none fails here.
+inline std::vector<CString> OpenAndCloseRecordingBoxes() {
+    halvenor_support::HeadlessPlatform platform([](const std::string&) {});
+    platform.boxes.AnswerUnexpected([](const CString&, const CString&, UINT) { return IDOK; });
+    halvenor_support::OpenAndShowMainDialog()->DestroyDialog();
+    std::vector<CString> texts;
+    for (const halvenor_support::MessageBoxCall& box : platform.boxes.Shown())
+        texts.push_back(box.text);
+    return texts;
+}
+
+// Runs in a forked child that has become the user, with the groups given;
+// its exit status is the outcome.
+inline int RunAs(uid_t user, gid_t group, const std::vector<gid_t>& groups,
+                 const std::function<int()>& run) {
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid < 0) return -1;
+    if (pid == 0) {
+        if (setgroups(groups.size(), groups.data()) != 0 || setresgid(group, group, group) != 0 ||
+            setresuid(user, user, user) != 0)
+            _exit(100);
+        _exit(run());
+    }
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 200;
 }
 
 // Names in the working directory other than hv.dat.

@@ -22,8 +22,8 @@ TEST_F(AddEntryTest, AddsOnTopEmptiesFieldsAndCounts) {
     AddEntry(MakeEntry("B"));
     AddEntry(MakeEntry("C"));
     ASSERT_EQ(Rows().size(), 3u);
-    EXPECT_EQ(Rows()[0][0], "C");
-    EXPECT_EQ(Rows()[1][0], "B");
+    EXPECT_EQ(Rows()[0][kItemColumn], "C");
+    EXPECT_EQ(Rows()[1][kItemColumn], "B");
     EXPECT_EQ(Rows()[2], cake);
     EXPECT_EQ(Shown(IDC_EDIT_ITEM_COUNT), "3");
 }
@@ -40,7 +40,7 @@ TEST_F(AddEntryTest, EmptyItemIsRefusedAndFieldsStay) {
 TEST_F(AddEntryTest, BlankItemMadeOfSpacesIsAdded) {
     AddEntry(MakeEntry("   "));
     ASSERT_EQ(Rows().size(), 1u);
-    EXPECT_EQ(Rows()[0][0], "   ");
+    EXPECT_EQ(Rows()[0][kItemColumn], "   ");
 }
 
 TEST_F(AddEntryTest, DuplicateQuestionDependsOnExactItemAndSupplier) {
@@ -86,17 +86,17 @@ TEST_F(AddEntryTest, DropListsAreSortedIgnoringCaseWithoutCaseVariants) {
     AddEntry(MakeEntry("CAKE", "x", "PAID"));
     EXPECT_EQ(DropList(dlg->m_cbItem), (std::vector<CString>{"Apples", "Balloons", "cake"}));
     EXPECT_EQ(DropList(dlg->m_cbStatus), (std::vector<CString>{"Ordered", "Paid"}));
-    EXPECT_EQ(Rows()[0][1], "PAID");
+    EXPECT_EQ(Rows()[0][kStatusColumn], "PAID");
 }
 
 TEST_F(AddEntryTest, ColumnsFitTheWidestCellOrTheTitle) {
     const int titleFit = fake.measure.HeaderWidth("Cost");
-    EXPECT_EQ(dlg->m_list.GetColumnWidth(2), titleFit);
+    EXPECT_EQ(dlg->m_list.GetColumnWidth(kCostColumn), titleFit);
     Entry entry = MakeEntry("Cake");
-    entry[2] = "one thousand two hundred";
+    entry[kCostColumn] = "one thousand two hundred";
     AddEntry(entry);
-    EXPECT_EQ(dlg->m_list.GetColumnWidth(2), fake.measure.CellWidth(entry[2]));
-    EXPECT_EQ(dlg->m_list.GetColumnWidth(1), fake.measure.HeaderWidth("Status"));
+    EXPECT_EQ(dlg->m_list.GetColumnWidth(kCostColumn), fake.measure.CellWidth(entry[kCostColumn]));
+    EXPECT_EQ(dlg->m_list.GetColumnWidth(kStatusColumn), fake.measure.HeaderWidth("Status"));
 }
 
 }  // namespace

@@ -11,12 +11,7 @@
 
 namespace {
 
-std::vector<Entry> RowsOf(const EntryList& entries) {
-    std::vector<Entry> rows;
-    rows.reserve(static_cast<std::size_t>(entries.Count()));
-    for (int i = 0; i < entries.Count(); ++i) rows.push_back(entries.At(i));
-    return rows;
-}
+using halvenor_support::RowsOf;
 
 void Fill(EntryList& entries, const std::vector<Entry>& rows) {
     for (const Entry& row : rows) entries.Insert(entries.Count(), row);
@@ -24,9 +19,9 @@ void Fill(EntryList& entries, const std::vector<Entry>& rows) {
 
 Entry Odd(const char* item) {
     Entry entry;
-    entry[0] = item;
-    entry[3] = std::string("a\0b", 3);  // a NUL, which no data file line holds
-    entry[7] = std::string(300, 'x') + "\xC3\xA9";
+    entry[kItemColumn] = item;
+    entry[kDateColumn] = std::string("a\0b", 3);  // a NUL, which no data file line holds
+    entry[kNotesColumn] = std::string(300, 'x') + "\xC3\xA9";
     return entry;
 }
 

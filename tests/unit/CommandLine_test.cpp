@@ -95,15 +95,6 @@ TaskRun RunTask(std::vector<std::string> args) {
     return run;
 }
 
-// The names in the working folder, in order.
-std::vector<std::string> Names() {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator("."))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 const std::string kOneEntryFile =
     "CREATOR=HV 1.0\r\n"
     "ITEM=Cake\r\nSTATUS=Paid\r\nCOST=180\r\nDATE=\r\nSUPPLIER=Town Bakery\r\n"
@@ -134,7 +125,7 @@ TEST(CommandLineTest, AFolderThatIsNoFolderIsAnErrorAndNothingIsWrittenAnywhere)
             EXPECT_NE(run.err.find("cannot work in " + folder), std::string::npos) << run.err;
         }
     }
-    EXPECT_EQ(Names(), (std::vector<std::string>{"plain-file"}));
+    EXPECT_EQ(FolderNames(), (std::vector<std::string>{"plain-file"}));
 }
 
 std::vector<Entry> ListIn(const std::string& path) {
@@ -241,7 +232,8 @@ TEST(CommandLineTest, ImportAddsTheRowsOnTopOfHvDatAndPrintsTheSummary) {
     EXPECT_EQ(FieldText(entries[0], EntryColumn::Item), "Wine");
     EXPECT_EQ(FieldText(entries[1], EntryColumn::Item), "Cake");
     EXPECT_EQ(FieldText(entries[2], EntryColumn::Status), "Paid") << "the old entry, unchanged";
-    EXPECT_TRUE(Names() == (std::vector<std::string>{"guests.csv", "hv.dat"})) << "no copy kept";
+    EXPECT_TRUE(FolderNames() == (std::vector<std::string>{"guests.csv", "hv.dat"}))
+        << "no copy kept";
 }
 
 TEST(CommandLineTest, AFailedImportLeavesTheListAsItWas) {
@@ -274,7 +266,7 @@ TEST(CommandLineTest, ImportKeepsAListItDidNotTakeInWholeBesideItBeforeSaving) {
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.err.find("did not understand 1 line of hv.dat"), std::string::npos) << run.err;
     std::string kept;
-    for (const std::string& name : Names())
+    for (const std::string& name : FolderNames())
         if (name.starts_with("hv.dat.") && name.ends_with(".bak")) kept = name;
     ASSERT_FALSE(kept.empty());
     EXPECT_EQ(ReadBytes(kept), odd);

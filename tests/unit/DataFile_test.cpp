@@ -64,8 +64,8 @@ TEST_F(DataFileTest, SaveKeepsTheTableOrderAndDropsUnaddedTypedText) {
     AddEntry(MakeEntry("b"));
     Type(IDC_EDIT_NOTES, "never added");
     dlg->SaveDataFile();
-    EXPECT_EQ(Rows()[0][0], "b");
-    EXPECT_EQ(Rows()[1][0], "a");
+    EXPECT_EQ(Rows()[0][kItemColumn], "b");
+    EXPECT_EQ(Rows()[1][kItemColumn], "a");
     EXPECT_EQ(ShownEntry(), Entry{});
 }
 
@@ -202,7 +202,7 @@ TEST_F(DataFileTest, TenMegabyteLineLoadsWhole) {
     const std::string longValue(std::size_t{10} * 1024 * 1024, 'v');
     Load("ITEM=a\nNOTES=" + longValue + "\n");
     ASSERT_EQ(Rows().size(), 1u);
-    EXPECT_EQ(Rows()[0][7], longValue);
+    EXPECT_EQ(Rows()[0][kNotesColumn], longValue);
 }
 
 // NUL bytes in lines that run over many of the pieces the file is read in:
@@ -250,9 +250,9 @@ TEST_F(DataFileTest, LoadedValuesDoNotPassThroughTheComboDisplay) {
     // Shown in a combo whose list holds "Paid in full", "Paid" would be
     // read back as the longer line; the loader must keep it exact.
     Load("ITEM=a\nSTATUS=Paid in full\n\nITEM=b\nSTATUS=paid\n\nITEM=c\nSTATUS=\n");
-    EXPECT_EQ(Rows()[2][1], "Paid in full");
-    EXPECT_EQ(Rows()[1][1], "paid");
-    EXPECT_EQ(Rows()[0][1], "");
+    EXPECT_EQ(Rows()[2][kStatusColumn], "Paid in full");
+    EXPECT_EQ(Rows()[1][kStatusColumn], "paid");
+    EXPECT_EQ(Rows()[0][kStatusColumn], "");
 }
 
 TEST_F(DataFileTest, LineBreaksInsideValuesNeverBreakTheFormat) {

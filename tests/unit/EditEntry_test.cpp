@@ -16,7 +16,7 @@ TEST_F(EditEntryTest, UpdateWritesAllEightFieldsIntoTheMarkedRow) {
     Type(IDC_EDIT_COST, "250");
     Click(IDC_BUTTON_UPDATE);
     EXPECT_EQ(Rows()[2], (Entry{"C", "Paid", "250", "", "S", "", "", ""}));
-    EXPECT_EQ(Rows()[0][2], "1");
+    EXPECT_EQ(Rows()[0][kCostColumn], "1");
     EXPECT_EQ(ShownEntry(), Entry{});
     EXPECT_EQ(Shown(IDC_EDIT_ITEM_COUNT), "3");
 }
@@ -26,8 +26,8 @@ TEST_F(EditEntryTest, UpdateAcceptsADuplicatePairAndTeachesTheDropLists) {
     Type(IDC_COMBO_ITEM, "B");
     Type(IDC_COMBO_STATUS, "Ordered");
     Click(IDC_BUTTON_UPDATE);  // no question, although B/S is in row 1
-    EXPECT_EQ(Rows()[0][0], "B");
-    EXPECT_EQ(Rows()[1][0], "B");
+    EXPECT_EQ(Rows()[0][kItemColumn], "B");
+    EXPECT_EQ(Rows()[1][kItemColumn], "B");
     EXPECT_EQ(DropList(dlg->m_cbStatus), (std::vector<CString>{"Ordered", "Paid"}));
 }
 
@@ -58,7 +58,7 @@ TEST_F(EditEntryTest, RemoveDeletesTheMarkedRowAndKeepsItInTheFields) {
     const Entry removed = ShownEntry();
     Click(IDC_BUTTON_REMOVE);
     ASSERT_EQ(Rows().size(), 2u);
-    EXPECT_EQ(Rows()[1][0], "B");
+    EXPECT_EQ(Rows()[1][kItemColumn], "B");
     EXPECT_EQ(ShownEntry(), removed);
     EXPECT_EQ(Shown(IDC_EDIT_ITEM_COUNT), "2");
     EXPECT_EQ(DropList(dlg->m_cbItem).size(), 3u) << "drop lists never shrink";
@@ -80,9 +80,9 @@ TEST_F(EditEntryTest, UpdateAfterASortActsOnWhateverStandsAtTheMark) {
     ClickHeader(0);  // A B C ascending: reversed to C B A
     Type(IDC_EDIT_NOTES, "changed");
     Click(IDC_BUTTON_UPDATE);
-    EXPECT_EQ(Rows()[0][0], "A");
-    EXPECT_EQ(Rows()[0][7], "changed");
-    EXPECT_EQ(Rows()[2][0], "A");
+    EXPECT_EQ(Rows()[0][kItemColumn], "A");
+    EXPECT_EQ(Rows()[0][kNotesColumn], "changed");
+    EXPECT_EQ(Rows()[2][kItemColumn], "A");
 }
 
 TEST_F(EditEntryTest, ClearEmptiesTheFieldsOnly) {

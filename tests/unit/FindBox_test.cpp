@@ -33,7 +33,7 @@ protected:
     }
     std::vector<CString> ShownItems() const {
         std::vector<CString> items;
-        for (const Entry& row : Rows()) items.push_back(row[0]);
+        for (const Entry& row : Rows()) items.push_back(row[kItemColumn]);
         return items;
     }
     using Items = std::vector<CString>;

@@ -23,7 +23,8 @@ TEST_F(MainDlgTest, OpensWithEightColumnsFittedToTheirTitles) {
         used += dlg->m_list.GetColumnWidth(c);
     }
     EXPECT_EQ(dlg->m_list.GetColumnTitle(7), "Notes");
-    EXPECT_EQ(dlg->m_list.GetColumnWidth(7), 600 - used) << "Notes reaches the right edge";
+    EXPECT_EQ(dlg->m_list.GetColumnWidth(kNotesColumn), 600 - used)
+        << "Notes reaches the right edge";
     EXPECT_EQ(Shown(IDC_EDIT_ITEM_COUNT), "0");
     EXPECT_EQ(ShownEntry(), Entry{});
 }
@@ -37,7 +38,8 @@ TEST_F(MainDlgTest, AResizedListRefitsItsLastColumnToWhatIsLeft) {
     for (int width : {used + notesFit + 400, used + notesFit - 50, 900}) {
         dlg->SetControlClientSize(IDC_LIST, width, 300);
         dlg->SendMessage(WM_SIZE);
-        EXPECT_EQ(dlg->m_list.GetColumnWidth(7), std::max(notesFit, width - used)) << width;
+        EXPECT_EQ(dlg->m_list.GetColumnWidth(kNotesColumn), std::max(notesFit, width - used))
+            << width;
     }
     EXPECT_EQ(Rows().size(), 1U);
 }
@@ -136,15 +138,15 @@ TEST_F(MainDlgTest, ComboShowsTheListLineThatMatchesIgnoringCase) {
     AddEntry(MakeEntry("Pie", "", "PAID"));
     ClickRow(0);
     EXPECT_EQ(Shown(IDC_COMBO_STATUS), "Paid");
-    EXPECT_EQ(Rows()[0][1], "PAID");
+    EXPECT_EQ(Rows()[0][kStatusColumn], "PAID");
 }
 
 TEST_F(MainDlgTest, LongCellTextComesBackWhole) {
     Entry entry = MakeEntry("Cake");
-    entry[7] = std::string(5000, 'n') + "end";
+    entry[kNotesColumn] = std::string(5000, 'n') + "end";
     AddEntry(entry);
     ClickRow(0);
-    EXPECT_EQ(Shown(IDC_EDIT_NOTES), entry[7]);
+    EXPECT_EQ(Shown(IDC_EDIT_NOTES), entry[kNotesColumn]);
 }
 
 TEST(MainAppTest, RunsTheMainDialogModallyAndReturnsFalse) {

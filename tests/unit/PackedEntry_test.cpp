@@ -40,7 +40,7 @@ TEST(PackedEntryTest, GivesBackEachTextAsItWas) {
 
 TEST(PackedEntryTest, HoldsOnlyTheSameTextsInTheSameColumns) {
     Entry entry;
-    entry[0] = "ab";
+    entry[kItemColumn] = "ab";
     const PackedEntry packed(entry);
     Entry moved;  // the same bytes, split otherwise
     moved[0] = "a";

@@ -84,9 +84,9 @@ TEST_F(SelectDateTest, DateTextsSortInCalendarOrder) {
         Click(IDC_BUTTON_ADD);
     }
     ClickHeader(3);
-    EXPECT_EQ(Rows()[0][3], "1000-01-09");
-    EXPECT_EQ(Rows()[1][3], "2004-02-10");
-    EXPECT_EQ(Rows()[2][3], "2004-11-02");
+    EXPECT_EQ(Rows()[0][kDateColumn], "1000-01-09");
+    EXPECT_EQ(Rows()[1][kDateColumn], "2004-02-10");
+    EXPECT_EQ(Rows()[2][kDateColumn], "2004-11-02");
 }
 
 }  // namespace

@@ -125,7 +125,7 @@ TEST_F(UndoTest, ANewChangeAfterAnUndoDropsTheRedoSteps) {
     Redo();
     EXPECT_EQ(Now(), withTent);
     Undo();
-    EXPECT_EQ(Rows()[0][0], "Cake");
+    EXPECT_EQ(Rows()[0][kItemColumn], "Cake");
     EXPECT_EQ(Rows().size(), 3U);
 }
 
@@ -150,7 +150,7 @@ TEST_F(UndoTest, LeavesTheFieldsTheDropListsAndTheMarkWhereTheyAre) {
     Click(IDC_BUTTON_REMOVE);
     Redo();  // nothing: the Remove dropped the redo step
     Undo();  // the Remove
-    EXPECT_EQ(Rows()[1][0], "Band");
+    EXPECT_EQ(Rows()[1][kItemColumn], "Band");
     EXPECT_EQ(dlg->m_list.GetSelectionMark(), -1);  // where the Remove left it
     EXPECT_EQ(Shown(IDC_COMBO_ITEM), "Band");
 }
@@ -163,7 +163,7 @@ TEST_F(UndoTest, AnUndoneRemoveIsSavedWithTheList) {
     Close();
     Open();
     EXPECT_EQ(Rows(), rows);
-    EXPECT_EQ(Rows()[1][0], "Band");
+    EXPECT_EQ(Rows()[1][kItemColumn], "Band");
 }
 
 TEST_F(UndoTest, TheSortArrowComesBackWithTheOrder) {

@@ -93,7 +93,7 @@ TEST_F(ViewerNoticesTest, SortAndReversalAreReordersWithTheirPermutation) {
     ClickHeader(0);  // a, c, b -> a, b, c
     ClickHeader(0);  // ascending already -> reversed: c, b, a
     EXPECT_EQ(rows.events, (Events{"reordered 0 2 1", "reordered 2 1 0"}));
-    EXPECT_EQ(Rows()[0][0], "c");
+    EXPECT_EQ(Rows()[0][kItemColumn], "c");
 }
 
 }  // namespace
