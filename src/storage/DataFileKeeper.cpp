@@ -192,7 +192,3 @@ bool DataFileKeeper::KeepInRecovery(const EntryList& entries, const StampNow& st
                               recoveryPath);
 }
 
-bool DataFileKeeper::SaveToRecovery(const EntryList& entries, const StampNow& stamp,
-                                    std::string* recoveryPath) {
-    return SaveToRecoveryFrom(WorkingFolder(), entries, stamp, recoveryPath);
-}

@@ -94,9 +94,6 @@ public:
     // had a folder.
     bool KeepInRecovery(const EntryList& entries, const StampNow& stamp,
                         std::string* recoveryPath) const;
-    // The same for a list of the working folder as it is now.
-    static bool SaveToRecovery(const EntryList& entries, const StampNow& stamp,
-                               std::string* recoveryPath);
 
     // The window is done with the list: its journal stops, and is left
     // only when the last save did not keep the list.

@@ -213,7 +213,7 @@ int ImportCsv(const std::string& file, const std::string& shown, std::FILE* out,
         const DataFileKeeper::Saved saved = keeper.Save(list, NowStamp);
         if (!saved.saved) {
             std::string recovery;
-            if (DataFileKeeper::SaveToRecovery(list, NowStamp, &recovery))
+            if (keeper.KeepInRecovery(list, NowStamp, &recovery))
                 Error(err,
                       "could not save hv.dat; the list with the import was kept in " + recovery);
             else
