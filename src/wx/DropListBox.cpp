@@ -282,20 +282,10 @@ int DropListBox::ListLineOf(int viewLine) const {
     return line < m_lineCount ? line : -1;
 }
 
-// The tree view's lines become the page's: lines are added or taken at the
-// end only, and every line kept is read again, so GTK hears of no more
-// than a page of lines whatever the list holds.
+// The tree view's lines become the page's.
 void DropListBox::SyncPage() {
     if (m_model == nullptr) return;
-    const auto wanted = static_cast<unsigned>(m_page.Rows(m_lineCount));
-    unsigned held = m_model->GetCount();
-    const unsigned kept = std::min(held, wanted);
-    while (held > wanted) m_model->RowDeleted(--held);
-    for (unsigned line = 0; line < kept; ++line) m_model->RowChanged(line);
-    while (held < wanted) {
-        m_model->RowAppended();
-        ++held;
-    }
+    HoldPageRows(*m_model, static_cast<unsigned>(m_page.Rows(m_lineCount)));
     UpdateScrollBar();
     ShowHighlight();
 }

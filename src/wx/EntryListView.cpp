@@ -162,16 +162,8 @@ int EntryListView::ListRowOf(int viewRow) const {
 // a screenful of rows whatever changed in the list.
 void EntryListView::SyncPage() {
     m_rowsStale = false;
-    const unsigned wanted = static_cast<unsigned>(m_page.Rows(CoreCount()));
     ++m_settingSelection;
-    unsigned held = m_model->GetCount();
-    const unsigned kept = std::min(held, wanted);
-    while (held > wanted) m_model->RowDeleted(--held);
-    for (unsigned row = 0; row < kept; ++row) m_model->RowChanged(row);
-    while (held < wanted) {
-        m_model->RowAppended();
-        ++held;
-    }
+    HoldPageRows(*m_model, static_cast<unsigned>(m_page.Rows(CoreCount())));
     --m_settingSelection;
     UpdateScrollBar();
     ShowHighlight();

@@ -53,3 +53,15 @@ private:
     int m_first = 0;
     int m_capacity = 1;
 };
+
+// Brings a toolkit model that holds a page to wanted rows: rows are added
+// or taken at the end only, and every row kept is read again, so the
+// toolkit hears of no more than a page of rows whatever the list holds.
+template <class PageModel>
+void HoldPageRows(PageModel& model, unsigned wanted) {
+    unsigned held = model.GetCount();
+    const unsigned kept = std::min(held, wanted);
+    while (held > wanted) model.RowDeleted(--held);
+    for (unsigned row = 0; row < kept; ++row) model.RowChanged(row);
+    for (; held < wanted; ++held) model.RowAppended();
+}

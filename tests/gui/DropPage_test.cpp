@@ -63,16 +63,6 @@ GtkAdjustment* ScrollBarOf(DropListBox& box) {
     return gtk_range_get_adjustment(GTK_RANGE(gtk_scrolled_window_get_vscrollbar(scrolled)));
 }
 
-void Wheel(DropListBox& box, GdkScrollDirection direction) {
-    GdkEvent* scroll = gdk_event_new(GDK_SCROLL);
-    scroll->scroll.direction = direction;
-    scroll->scroll.window = GDK_WINDOW(g_object_ref(gtk_tree_view_get_bin_window(TreeOf(box))));
-    gboolean handled = FALSE;
-    g_signal_emit_by_name(TreeOf(box), "scroll-event", scroll, &handled);
-    gdk_event_free(scroll);
-    Settle();
-}
-
 // A left click in the middle of a line of the tree view, once GTK has laid
 // the list out.
 void ClickHeldLine(DropListBox& box, int row) {
@@ -210,11 +200,11 @@ TEST_F(DropPageTest, TheScrollBarAndTheWheelMoveThePageAndAClickPicksTheLineShow
         gtk_adjustment_set_value(ScrollBarOf(*box), 250);
         Settle();
 
-        Wheel(*box, GDK_SCROLL_DOWN);
+        WheelNotch(*box->ListView(), true);
         const int afterDown = box->ListLineOf(0);
         EXPECT_GT(afterDown, 250);
         EXPECT_EQ(HeldLines(*box), LinesFrom(afterDown, page));
-        Wheel(*box, GDK_SCROLL_UP);
+        WheelNotch(*box->ListView(), false);
         EXPECT_LT(box->ListLineOf(0), afterDown);
         EXPECT_EQ(HeldLines(*box), LinesFrom(box->ListLineOf(0), page));
         EXPECT_EQ(box->HighlightedLine(), 0) << "the wheel moves no highlight";

@@ -44,16 +44,6 @@ void PressTreeKey(EntryListView& view, unsigned keyval) {
     Settle();
 }
 
-void Wheel(EntryListView& view, GdkScrollDirection direction) {
-    GdkEvent* scroll = gdk_event_new(GDK_SCROLL);
-    scroll->scroll.direction = direction;
-    scroll->scroll.window = GDK_WINDOW(g_object_ref(gtk_tree_view_get_bin_window(TreeOf(view))));
-    gboolean handled = FALSE;
-    g_signal_emit_by_name(TreeOf(view), "scroll-event", scroll, &handled);
-    gdk_event_free(scroll);
-    Settle();
-}
-
 void ClickPageRow(EntryListView& view, int row) {
     GtkTreePath* path = gtk_tree_path_new_from_indices(row, -1);
     gtk_tree_view_set_cursor(TreeOf(view), path, nullptr, FALSE);
@@ -102,11 +92,11 @@ TEST_F(EntryPageTest, TheTreeHoldsAPageAndTheScrollBarSpansTheList) {
         EXPECT_EQ(view->ListRowOf(2), 202);
 
         // The wheel moves it too, and keeps the selection where it is.
-        Wheel(*view, GDK_SCROLL_DOWN);
+        WheelNotch(*view, true);
         EXPECT_EQ(FirstShownItem(*view), rows[203][kItemColumn]);
         EXPECT_EQ(core.m_list.GetSelectedRow(), 202);
-        Wheel(*view, GDK_SCROLL_UP);
-        Wheel(*view, GDK_SCROLL_UP);
+        WheelNotch(*view, false);
+        WheelNotch(*view, false);
         EXPECT_EQ(FirstShownItem(*view), rows[197][kItemColumn]);
         // Past the end it stops at the last full page.
         gtk_adjustment_set_value(ScrollBarOf(*view), kRows + 50);

@@ -97,6 +97,17 @@ int GtkRowCount(wxDataViewCtrl& view) {
     return model != nullptr ? gtk_tree_model_iter_n_children(model, nullptr) : -1;
 }
 
+void WheelNotch(wxDataViewCtrl& view, bool down) {
+    GtkTreeView* tree = GTK_TREE_VIEW(view.GtkGetTreeView());
+    GdkEvent* scroll = gdk_event_new(GDK_SCROLL);
+    scroll->scroll.direction = down ? GDK_SCROLL_DOWN : GDK_SCROLL_UP;
+    scroll->scroll.window = GDK_WINDOW(g_object_ref(gtk_tree_view_get_bin_window(tree)));
+    gboolean handled = FALSE;
+    g_signal_emit_by_name(tree, "scroll-event", scroll, &handled);
+    gdk_event_free(scroll);
+    Settle();
+}
+
 int HighlightedRow(EntryListView& view) {
     const wxDataViewItem item = view.GetSelection();
     if (!item.IsOk()) return -1;

@@ -89,6 +89,8 @@ void Settle();
 // The rows GTK itself counts in a tree view (the Entry table's page, an
 // open drop list's lines); -1 when it has no model.
 int GtkRowCount(wxDataViewCtrl& view);
+// One notch of the mouse wheel over a table or an open drop list.
+void WheelNotch(wxDataViewCtrl& view, bool down);
 // The row the Entry table highlights; -1 when none, -2 when it has no
 // list model.
 int HighlightedRow(EntryListView& view);
