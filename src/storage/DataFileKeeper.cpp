@@ -191,4 +191,3 @@ bool DataFileKeeper::KeepInRecovery(const EntryList& entries, const StampNow& st
     return SaveToRecoveryFrom(m_folder.empty() ? WorkingFolder() : m_folder, entries, stamp,
                               recoveryPath);
 }
-
