@@ -25,6 +25,7 @@ struct KnownAscending {
 };
 
 // A column that names none has only empty texts, which are ascending.
-ColumnOrder OrderByColumn(const EntryList& entries, int column, const KnownAscending& known = {});
+ColumnOrder OrderByColumn(const EntryList& entries, int column,
+                          const KnownAscending& ascending = {});
 // The order that turns n entries upside down.
 std::vector<int> ReversedOrder(int n);

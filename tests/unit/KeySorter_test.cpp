@@ -90,8 +90,10 @@ TEST(KeySorterRandomTest, GivesTheStableSortOrderOnDrawnKeys) {
 // as one stable sort would order it: ties across the halves included.
 TEST(KeySorterRandomTest, LongListsGiveTheStableSortOrder) {
     std::mt19937 random(11);
+    constexpr int kKeys = 150000;
     std::vector<std::string> keys;
-    for (int i = 0; i < 150000; ++i)
+    keys.reserve(kKeys);
+    for (int i = 0; i < kKeys; ++i)
         keys.push_back(k16.substr(0, random() % 17) + "xyz"[random() % 3]);
     const auto sorted = [&keys](const std::function<void(KeySorter&)>& add) {
         KeySorter sorter(keys.size());
