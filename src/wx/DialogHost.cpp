@@ -22,7 +22,7 @@ int DialogHost::RunModal(CDialog& dialog) {
     window.Bind(wxEVT_INIT_DIALOG, [&window](wxInitDialogEvent& event) {
         event.Skip();
         window.CallAfter([&window]() {
-            window.Deliver([](CDialog& d) { d.SendMessage(WM_SHOWWINDOW, TRUE); });
+            window.DeliverWhenIdle([](CDialog& d) { d.SendMessage(WM_SHOWWINDOW, TRUE); });
         });
     });
     m_running.push_back(&window);

@@ -224,8 +224,22 @@ void HostedDialog::Deliver(const std::function<void(CDialog&)>& send) {
     SyncWidgets();
     if (m_dialog.HasEnded()) {
         if (IsModal()) EndModal(m_dialog.GetModalResult());
-    } else if (std::exchange(m_closePending, false)) {
+    } else {
         // Once GTK has finished with what the message left behind.
-        CallAfter([this]() { RequestClose(); });
+        if (!m_deferred.empty()) CallAfter([this]() { DeliverDeferred(); });
+        if (std::exchange(m_closePending, false)) CallAfter([this]() { RequestClose(); });
     }
+}
+
+void HostedDialog::DeliverWhenIdle(std::function<void(CDialog&)> send) {
+    if (m_delivering > 0) {
+        m_deferred.push_back(std::move(send));
+        return;
+    }
+    Deliver(send);
+}
+
+void HostedDialog::DeliverDeferred() {
+    for (std::function<void(CDialog&)>& send : std::exchange(m_deferred, {}))
+        DeliverWhenIdle(std::move(send));
 }

@@ -51,6 +51,11 @@ public:
     // Delivers one message to the core dialog, then shows what it changed.
     // The in-process tests deliver messages of their own through it.
     void Deliver(const std::function<void(CDialog&)>& send);
+    // Delivers the message as Deliver does or, while a message is being
+    // handled (a box may be up over the window), as soon as that one has
+    // returned: for a message that must not be lost, such as the one that
+    // tells the dialog its window is up.
+    void DeliverWhenIdle(std::function<void(CDialog&)> send);
 
     // The sync step: brings every widget whose control's revision moved up
     // to date with the core (all of them when all is set). It runs after
@@ -115,6 +120,9 @@ private:
     // Keeps a nested modal loop from delivering a message while the core handles one.
     int m_delivering = 0;
     bool m_closePending = false;  // a close request that came during a message
+    // Messages that wait for the one being handled, in the order they came.
+    std::vector<std::function<void(CDialog&)>> m_deferred;
+    void DeliverDeferred();
     unsigned long m_dialogRevision = ULONG_MAX;
     unsigned long m_focusSerial = 0;  // the core's focus request carried out last
     std::vector<int> m_changeIds;     // edit boxes whose every change the dialog hears of

@@ -1,7 +1,10 @@
 // Every close request counts: one that comes while a message is being
 // handled, or while a modal window is over the dialog (when GTK itself
-// drops it), closes the dialog once the message has returned.
+// drops it), closes the dialog once the message has returned. A message
+// that must not be lost waits for the one being handled in the same way.
 #include <gtk/gtk.h>
+
+#include <vector>
 
 #include "GuiHarness.h"
 
@@ -51,5 +54,18 @@ TEST_F(WidgetTest, CloseRequestThatAModalWindowHidesFromTheDialogIsKept) {
         });
         Settle();
         EXPECT_TRUE(dialog.HasEnded());
+    });
+}
+
+TEST_F(WidgetTest, MessageThatMustNotBeLostWaitsForTheOneBeingHandled) {
+    RunMainDialog([](HostedDialog& window, CDialog&) {
+        std::vector<int> delivered;
+        window.Deliver([&](CDialog&) {
+            window.DeliverWhenIdle([&](CDialog&) { delivered.push_back(1); });
+            window.DeliverWhenIdle([&](CDialog&) { delivered.push_back(2); });
+            EXPECT_TRUE(delivered.empty()) << "delivered in the middle of a message";
+        });
+        Settle();
+        EXPECT_EQ(delivered, (std::vector<int>{1, 2}));
     });
 }
