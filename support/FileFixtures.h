@@ -4,11 +4,21 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 #include <string>
 #include <vector>
+
+// A new folder of its own in base, named name-XXXXXX.
+inline std::filesystem::path MakeTempFolder(const std::filesystem::path& base,
+                                            const std::string& name) {
+    std::string pattern = (base / (name + "-XXXXXX")).string();
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    return pattern;
+}
 
 inline std::string ReadBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

@@ -6,17 +6,8 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "FileFixtures.h"
 #include "HeadlessMainDialog.h"
-
-namespace {
-
-std::filesystem::path MakeTempFolder(const std::filesystem::path& base, const std::string& name) {
-    std::string pattern = (base / (name + "-XXXXXX")).string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    return pattern;
-}
-
-}  // namespace
 
 ScopedWorkDir::ScopedWorkDir() : m_previous(std::filesystem::current_path()) {
     // Memory-backed when available: every save flushes to the disk, which

@@ -133,9 +133,7 @@ Output ThroughViews(const std::string& path, DataFileEntries& entries) {
 class ReadWithoutListTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "halvenor-views-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_folder = pattern;
+        m_folder = MakeTempFolder(fs::temp_directory_path(), "halvenor-views");
     }
     void TearDown() override { fs::remove_all(m_folder); }
     std::string Write(const std::string& bytes) {

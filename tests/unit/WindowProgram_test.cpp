@@ -20,9 +20,7 @@ constexpr char kInstalled[] = "../libexec/halvenor";
 class WindowProgramTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "halvenor-window-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_root = pattern;
+        m_root = MakeTempFolder(fs::temp_directory_path(), "halvenor-window");
         fs::create_directories(m_root / "bin");
         fs::create_directories(m_root / "libexec/halvenor");
     }
