@@ -11,6 +11,7 @@
 #include "storage/ChangeJournal.h"
 #include "storage/CsvExport.h"
 #include "storage/CsvImport.h"
+#include "storage/DataFileLoad.h"
 #include "storage/SafeFile.h"
 
 namespace halvenor_bench {
@@ -86,7 +87,8 @@ void TimeListCommands(CoreTimes& times, DataFileKeeper& file, const LoadedList& 
 }  // namespace
 
 void Load(LoadedList& list) {
-    ReadDataFile(kDataFileName, [&list](Entry entry) { list.entries.Insert(0, std::move(entry)); });
+    ReadDataFilePacked(kDataFileName,
+                       [&list](PackedEntry entry) { list.entries.Insert(0, std::move(entry)); });
 }
 
 void TimeCoreRun(CoreTimes& times, const std::string& fileText, const std::string& fewNamesText) {
