@@ -15,6 +15,10 @@ constexpr std::uint64_t kLastSequence = std::numeric_limits<std::uint64_t>::max(
 // thread costs more than it saves.
 constexpr std::size_t kLinesForTwoThreads = 65536;
 
+// Up to this many texts, a batch looks each new one up among them (see
+// CComboLineBatch).
+constexpr std::size_t kLinesLookedUp = 65536;
+
 // The smallest text greater than every text that begins with prefix, or
 // nothing when no such text exists (prefix empty or all 0xFF bytes).
 bool PrefixSuccessor(std::string prefix, std::string& successor) {
@@ -49,12 +53,26 @@ bool KeyBefore(std::string_view folded, std::uint64_t sequence, std::string_view
 }  // namespace
 
 void CComboLineBatch::Add(std::string_view text) {
+    m_sorted = false;
     // The folded text is written where the line would go; a text already
     // noted takes it back.
     const std::size_t offset = m_chars.size();
     m_chars += text;
     FoldCaseInPlace(m_chars, offset);
-    const std::string_view folded(m_chars.data() + offset, text.size());
+    if (m_lookingUp && LookUp(offset, text.size())) {
+        m_chars.resize(offset);
+        return;
+    }
+    m_lines.push_back({offset, text.size()});
+    m_chars += text;
+    if (m_lookingUp && m_lines.size() > kLinesLookedUp) {
+        m_lookingUp = false;
+        std::vector<std::uint64_t>().swap(m_slots);
+    }
+}
+
+bool CComboLineBatch::LookUp(std::size_t offset, std::size_t size) {
+    const std::string_view folded(m_chars.data() + offset, size);
     if (m_lines.size() * 2 >= m_slots.size()) Grow();
     const std::size_t hash = HashOf(folded);
     const std::uint64_t tag = HashTag(hash);
@@ -62,16 +80,17 @@ void CComboLineBatch::Add(std::string_view text) {
     for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
         const std::uint64_t slot = m_slots[i];
         if (slot == 0) {
-            m_lines.push_back({offset, text.size()});
-            m_chars += text;
-            m_slots[i] = tag | m_lines.size();
-            return;
+            // The line this text is about to become.
+            m_slots[i] = tag | (m_lines.size() + 1);
+            return false;
         }
-        if ((slot & kTagMask) == tag && Folded(m_lines[(slot & ~kTagMask) - 1]) == folded) {
-            m_chars.resize(offset);
-            return;
-        }
+        if ((slot & kTagMask) == tag && Folded(m_lines[(slot & ~kTagMask) - 1]) == folded)
+            return true;
     }
+}
+
+int CComboLineBatch::GetCount() {
+    return static_cast<int>(MayHoldCopies() ? FoldedOrder().size() : m_lines.size());
 }
 
 void CComboLineBatch::Grow() {
@@ -94,11 +113,13 @@ void CComboLineBatch::Clear() {
     m_lines.clear();
     m_slots.clear();
     m_order.clear();
+    m_sorted = false;
+    m_lookingUp = true;
 }
 
 void CComboLineBatch::SortFolded() {
     // Sorted on their first sixteen bytes, which mostly decide, before
-    // their whole texts. No two lines fold alike, so the order is total.
+    // their whole texts.
     struct SortKey {
         std::uint64_t head0;
         std::uint64_t head1;
@@ -110,17 +131,27 @@ void CComboLineBatch::SortFolded() {
         const std::string_view folded = Folded(m_lines[i]);
         keys.push_back({OrderWord(folded, 0), OrderWord(folded, 8), i});
     }
+    // Texts that fold alike keep the order they were noted in: the first
+    // of them is the one kept.
     const auto before = [this](const SortKey& a, const SortKey& b) {
         if (a.head0 != b.head0) return a.head0 < b.head0;
         if (a.head1 != b.head1) return a.head1 < b.head1;
-        return Folded(m_lines[a.line]) < Folded(m_lines[b.line]);
+        const int c = Folded(m_lines[a.line]).compare(Folded(m_lines[b.line]));
+        return c != 0 ? c < 0 : a.line < b.line;
     };
     // The lookup table is not needed to join the lines to a list; a line
     // added after all makes it again (see Grow).
     std::vector<std::uint64_t>().swap(m_slots);
     m_order.clear();
     m_order.reserve(keys.size());
-    const auto takeLine = [this](const SortKey& key) { m_order.push_back(key.line); };
+    m_sorted = true;
+    const bool mayHoldCopies = MayHoldCopies();
+    const auto takeLine = [this, mayHoldCopies](const SortKey& key) {
+        if (mayHoldCopies && !m_order.empty() &&
+            Folded(m_lines[m_order.back()]) == Folded(m_lines[key.line]))
+            return;
+        m_order.push_back(key.line);
+    };
     if (keys.size() < kLinesForTwoThreads) {
         std::sort(keys.begin(), keys.end(), before);
         std::for_each(keys.begin(), keys.end(), takeLine);
@@ -141,7 +172,7 @@ void CComboLineBatch::SortFolded() {
 }
 
 const std::vector<std::size_t>& CComboLineBatch::FoldedOrder() {
-    if (m_order.size() != m_lines.size()) SortFolded();
+    if (!m_sorted) SortFolded();
     return m_order;
 }
 
@@ -270,9 +301,10 @@ int CComboBox::AddMissingLines(CComboLineBatch&& batch) {
             ++added;
         }
         JoinAddedWhenGrown();
-    } else if (GetCount() == 0) {
+    } else if (GetCount() == 0 && batch.FoldedOrder().size() == candidates.size()) {
         // An empty list (the load's case) takes the batch's texts as they
-        // stand, in the batch's order of them: nothing is copied.
+        // stand, in the batch's order of them, when it keeps every one:
+        // nothing is copied.
         const std::vector<std::size_t>& order = batch.FoldedOrder();
         std::vector<BaseLine> base;
         base.reserve(order.size());

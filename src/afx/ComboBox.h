@@ -26,13 +26,18 @@ public:
 };
 
 // Texts gathered to join a drop list in one step (CComboBox::AddMissingLines).
-// Of texts that are equal ignoring case only the first spelling is kept, so
-// that gathering many copies of few texts costs little.
+// Of texts that are equal ignoring case only the first spelling is kept.
+// While the texts are few, a lookup drops each copy as it comes, so that
+// gathering many copies of few texts costs little. Once they are many (a
+// long list of distinct Items), each text is only noted, and the copies go
+// when the batch is sorted, which joining it to a list needs anyway: a
+// lookup among that many texts would wait on memory at every one.
 class CComboLineBatch {
 public:
     // Notes the text unless one equal to it ignoring case was noted before.
     void Add(std::string_view text);
-    int GetCount() const { return static_cast<int>(m_lines.size()); }
+    // How many texts, unequal ignoring case, the batch holds.
+    int GetCount();
     void Clear();
     // Puts the lines in the order of their folded texts now rather than
     // when they join a list: a batch filled on another thread is sorted
@@ -53,17 +58,23 @@ private:
     std::string_view Text(const Line& line) const {
         return {m_chars.data() + line.offset + line.size, line.size};
     }
+    // Whether a text that folds like the one at offset was noted before.
+    bool LookUp(std::size_t offset, std::size_t size);
     void Grow();
-    // The lines' indexes in the order of their folded texts.
+    // The indexes of the lines to keep, in the order of their folded texts.
     const std::vector<std::size_t>& FoldedOrder();
+    // Whether m_lines may hold lines that fold alike (see the class).
+    bool MayHoldCopies() const { return !m_lookingUp; }
 
     std::string m_chars;
     std::vector<Line> m_lines;  // in the order first noted
+    bool m_lookingUp = true;
     // Open addressing on the folded texts: the high half of the text's hash
     // over its line's index + 1, or 0 where the slot is free; the hash half
     // spares reading other lines' texts. Never more than half full.
     std::vector<std::uint64_t> m_slots;
-    std::vector<std::size_t> m_order;  // see SortFolded; empty until then
+    std::vector<std::size_t> m_order;  // see SortFolded
+    bool m_sorted = false;             // m_order is that of m_lines
 };
 
 class CComboBox : public CWnd {
