@@ -1,5 +1,6 @@
 #include "storage/DataFile.h"
 
+#include <sys/mman.h>
 #include <sys/stat.h>
 
 #if defined(__SSE2__)
@@ -300,10 +301,25 @@ std::size_t WrittenValueEnd(std::string_view text, std::size_t from) {
     }
 }
 
-// Whether the few bytes of lead stand at text[at].
+// Whether the few bytes of lead stand at text[at]: compared eight bytes at
+// a time, the last eight overlapping, as a call to compare them would cost
+// more than they do.
 bool LeadStandsAt(std::string_view text, std::size_t at, std::string_view lead) {
-    return text.size() - at >= lead.size() &&
-           std::memcmp(text.data() + at, lead.data(), lead.size()) == 0;
+    const std::size_t n = lead.size();
+    if (text.size() - at < n) return false;
+    const char* here = text.data() + at;
+    auto same = [&](std::size_t i, auto word) {
+        decltype(word) a{};
+        decltype(word) b{};
+        std::memcpy(&a, here + i, sizeof a);
+        std::memcpy(&b, lead.data() + i, sizeof b);
+        return a == b;
+    };
+    if (n < 4) return text.substr(at, n) == lead;
+    if (n < 8) return same(0, std::uint32_t{}) && same(n - 4, std::uint32_t{});
+    for (std::size_t i = 0; i + 8 < n; i += 8)
+        if (!same(i, std::uint64_t{})) return false;
+    return same(n - 8, std::uint64_t{});
 }
 
 // The first CR at or after p, in a text known to hold one after p: a
@@ -363,12 +379,14 @@ bool ReadWrittenForm(std::string_view text, std::vector<std::size_t>& itemStarts
 // The views of the block whose Item value starts at itemStart, in a text
 // ReadWrittenForm took: each value ends at the first CR after it, as none
 // holds one, and the next starts after that line end's lead.
-FieldViews WrittenBlockAt(std::string_view text, std::size_t itemStart) {
+// Only the first `columns` views are found; the others stay empty.
+FieldViews WrittenBlockAt(std::string_view text, std::size_t itemStart,
+                          std::size_t columns = kEntryColumnCount) {
     const auto& leads = data_file_detail::ValueLeads();
     FieldViews fields;
     const char* const begin = text.data();
     const char* at = begin + itemStart;
-    for (std::size_t column = 0; column < fields.size(); ++column) {
+    for (std::size_t column = 0; column < columns; ++column) {
         if (column > 0) at += leads[column].size();
         const char* end = NextCr(at, begin + text.size());
         fields[column] = std::string_view(at, static_cast<std::size_t>(end - at));
@@ -386,7 +404,25 @@ int DataFileRows::Count() const {
 FieldViews DataFileRows::Fields(int index) const {
     const auto i = static_cast<std::size_t>(index);
     if (m_itemStarts.empty()) return m_table[i];
-    return WrittenBlockAt(m_bytes, m_itemStarts[m_itemStarts.size() - 1 - i]);
+    const std::size_t block = m_itemStarts.size() - 1 - i;
+    // The rows are walked from the file's end to its start, which the
+    // processor does not foresee: the blocks a few rows on are asked for
+    // now, so that they are in the cache when their turn comes.
+    constexpr std::size_t kAhead = 8;
+    constexpr std::size_t kLine = 64;
+    if (block >= kAhead) {
+        const char* ahead = m_bytes.data() + m_itemStarts[block - kAhead];
+        const char* next = m_bytes.data() + m_itemStarts[block - kAhead + 1];
+        for (const char* line = ahead; line < next; line += kLine) __builtin_prefetch(line);
+    }
+    return WrittenBlockAt(m_bytes, m_itemStarts[block]);
+}
+
+std::string_view DataFileRows::Field(int index, EntryColumn column) const {
+    const auto i = static_cast<std::size_t>(index);
+    const auto c = static_cast<std::size_t>(ColumnIndex(column));
+    if (m_itemStarts.empty()) return m_table[i][c];
+    return WrittenBlockAt(m_bytes, m_itemStarts[m_itemStarts.size() - 1 - i], c + 1)[c];
 }
 
 std::size_t DataFileRows::ValueBytesAtMost() const {
@@ -396,6 +432,24 @@ std::size_t DataFileRows::ValueBytesAtMost() const {
 }
 
 namespace {
+
+// Room in bytes for the file as it is now, in pages of 2 MB where the
+// system gives them: filling a large buffer page by page of 4 KB costs a
+// fault each, which took a fifth of the time of an export.
+void RoomForFile(const std::string& path, std::string& bytes) {
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+    const auto size = static_cast<std::size_t>(st.st_size);
+    constexpr std::size_t kHugePage = std::size_t{2} << 20;
+    if (size < 2 * kHugePage) return;
+    bytes.clear();
+    bytes.reserve(size + 1);
+    const auto start = reinterpret_cast<std::uintptr_t>(bytes.data());
+    const std::uintptr_t first = (start + kHugePage - 1) & ~(kHugePage - 1);
+    const std::uintptr_t end = (start + size) & ~(kHugePage - 1);
+    if (end > first)
+        madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);  // a wish only
+}
 
 // Reads the file into bytes: where the blocks start when it is in the
 // written form, or else each entry's views in table (the top row first),
@@ -407,6 +461,7 @@ DataFileRead ReadIntoViews(const std::string& path, std::string& bytes,
     kept.clear();
     table.clear();
     itemStarts.clear();
+    RoomForFile(path, bytes);
     read.opened = ReadOrCreateFileBytes(path, bytes, &read.report);
     if (!read.opened) return read;
     if (ReadWrittenForm(bytes, itemStarts)) {

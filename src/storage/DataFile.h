@@ -97,9 +97,16 @@ DataFileRead ReadDataText(std::string_view text, const std::function<void(Entry)
 // reader into views, mostly of the bytes.
 class DataFileRows {
 public:
+    DataFileRows() = default;
+    // Not copied or moved: the views of the table may be of the bytes.
+    DataFileRows(const DataFileRows&) = delete;
+    DataFileRows& operator=(const DataFileRows&) = delete;
+
     int Count() const;
     // The entry at index of the table's order: the top row first.
     FieldViews Fields(int index) const;
+    // One of its values, found without the ones after it.
+    std::string_view Field(int index, EntryColumn column) const;
     // At least the bytes of all the entries' values together.
     std::size_t ValueBytesAtMost() const;
     const std::string& Bytes() const { return m_bytes; }

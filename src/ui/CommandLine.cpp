@@ -116,8 +116,8 @@ int WriteReport(std::FILE* err) {
     DataFileRows entries;
     if (!ReadEntries(entries, err)) return kExitFailed;
     CostTotal total;
-    for (int i = 0; i < entries.Count(); ++i)
-        total.Add(FieldText(entries.Fields(i), EntryColumn::Cost));
+    // In the file's order, which is the bytes' own: the sum is the same.
+    for (int i = entries.Count() - 1; i >= 0; --i) total.Add(entries.Field(i, EntryColumn::Cost));
     std::string page;
     std::string row;
     for (const auto& [name, text] :
