@@ -444,11 +444,11 @@ void RoomForFile(const std::string& path, std::string& bytes) {
     if (size < 2 * kHugePage) return;
     bytes.clear();
     bytes.reserve(size + 1);
+    // From the first 2 MB boundary in the buffer, whole pages only.
     const auto start = reinterpret_cast<std::uintptr_t>(bytes.data());
-    const std::uintptr_t first = (start + kHugePage - 1) & ~(kHugePage - 1);
-    const std::uintptr_t end = (start + size) & ~(kHugePage - 1);
-    if (end > first)
-        madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);  // a wish only
+    const std::size_t skip = (kHugePage - start % kHugePage) % kHugePage;
+    const std::size_t pages = (size - skip) / kHugePage;
+    if (pages > 0) madvise(bytes.data() + skip, pages * kHugePage, MADV_HUGEPAGE);  // a wish only
 }
 
 // Reads the file into bytes: where the blocks start when it is in the
