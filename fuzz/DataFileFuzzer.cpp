@@ -45,7 +45,7 @@ std::string Stamp() { return "2026-01-02T03-04-05"; }
 std::vector<Entry> LoadAndSave(const std::string& input, bool mayKeep) {
     DataFileKeeper file;
     EntryList entries;
-    const DataFileRead read = file.Load(fuzz_checks::InsertAtTop(entries));
+    const DataFileRead read = file.Load(fuzz_checks::InsertPackedAtTop(entries));
     std::string kept;
     const DataFileKeeper::LoadKept outcome = file.CheckLoad(read, Stamp, &kept);
     Check(outcome != DataFileKeeper::LoadKept::LeftUnchanged, "hv.dat could not be kept");

@@ -53,8 +53,11 @@ inline std::vector<Entry> CheckedRows(const EntryList& entries) {
 }
 
 // Each entry read goes to the top, as the program loads them.
-inline std::function<void(Entry)> InsertAtTop(EntryList& entries) {
-    return [&entries](Entry entry) { entries.Insert(0, std::move(entry)); };
+inline std::function<void(const Entry&)> InsertAtTop(EntryList& entries) {
+    return [&entries](const Entry& entry) { entries.Insert(0, entry); };
+}
+inline std::function<void(PackedEntry)> InsertPackedAtTop(EntryList& entries) {
+    return [&entries](PackedEntry entry) { entries.Insert(0, std::move(entry)); };
 }
 
 // The entries the bytes hold, counted apart from the reader: each line

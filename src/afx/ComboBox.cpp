@@ -1,13 +1,19 @@
 #include "afx/ComboBox.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <limits>
+#include <thread>
 
 #include "afx/CaseFold.h"
 
 namespace {
 
 constexpr std::uint64_t kLastSequence = std::numeric_limits<std::uint64_t>::max();
+
+// From this many lines on, a batch is sorted on two threads: below it, a
+// thread costs more than it saves.
+constexpr std::size_t kLinesForTwoThreads = 65536;
 
 // The smallest text greater than every text that begins with prefix, or
 // nothing when no such text exists (prefix empty or all 0xFF bytes).
@@ -42,7 +48,7 @@ bool KeyBefore(std::string_view folded, std::uint64_t sequence, std::string_view
 
 }  // namespace
 
-void CComboLineBatch::Add(const CString& text) {
+void CComboLineBatch::Add(std::string_view text) {
     // The folded text is written where the line would go; a text already
     // noted takes it back.
     const std::size_t offset = m_chars.size();
@@ -69,7 +75,11 @@ void CComboLineBatch::Add(const CString& text) {
 }
 
 void CComboLineBatch::Grow() {
-    m_slots.assign(std::max<std::size_t>(16, m_slots.size() * 2), 0);
+    // Room for twice the lines there are, and at least twice the room
+    // there was (none after SortFolded).
+    std::size_t slots = std::max<std::size_t>(16, m_slots.size() * 2);
+    while (slots <= 2 * m_lines.size()) slots *= 2;
+    m_slots.assign(slots, 0);
     const std::size_t mask = m_slots.size() - 1;
     for (std::size_t line = 0; line < m_lines.size(); ++line) {
         const std::size_t hash = HashOf(Folded(m_lines[line]));
@@ -83,6 +93,56 @@ void CComboLineBatch::Clear() {
     m_chars.clear();
     m_lines.clear();
     m_slots.clear();
+    m_order.clear();
+}
+
+void CComboLineBatch::SortFolded() {
+    // Sorted on their first sixteen bytes, which mostly decide, before
+    // their whole texts. No two lines fold alike, so the order is total.
+    struct SortKey {
+        std::uint64_t head0;
+        std::uint64_t head1;
+        std::size_t line;
+    };
+    std::vector<SortKey> keys;
+    keys.reserve(m_lines.size());
+    for (std::size_t i = 0; i < m_lines.size(); ++i) {
+        const std::string_view folded = Folded(m_lines[i]);
+        keys.push_back({OrderWord(folded, 0), OrderWord(folded, 8), i});
+    }
+    const auto before = [this](const SortKey& a, const SortKey& b) {
+        if (a.head0 != b.head0) return a.head0 < b.head0;
+        if (a.head1 != b.head1) return a.head1 < b.head1;
+        return Folded(m_lines[a.line]) < Folded(m_lines[b.line]);
+    };
+    // The lookup table is not needed to join the lines to a list; a line
+    // added after all makes it again (see Grow).
+    std::vector<std::uint64_t>().swap(m_slots);
+    m_order.clear();
+    m_order.reserve(keys.size());
+    const auto takeLine = [this](const SortKey& key) { m_order.push_back(key.line); };
+    if (keys.size() < kLinesForTwoThreads) {
+        std::sort(keys.begin(), keys.end(), before);
+        std::for_each(keys.begin(), keys.end(), takeLine);
+        return;
+    }
+    // A long batch (a large file's distinct Items) is sorted in two halves
+    // at once, which are then merged into the order.
+    const auto middle = keys.begin() + static_cast<std::ptrdiff_t>(keys.size() / 2);
+    std::thread firstHalf([&] { std::sort(keys.begin(), middle, before); });
+    std::sort(middle, keys.end(), before);
+    firstHalf.join();
+    auto first = keys.begin();
+    auto second = middle;
+    while (first != middle && second != keys.end())
+        takeLine(before(*second, *first) ? *second++ : *first++);
+    std::for_each(first, middle, takeLine);
+    std::for_each(second, keys.end(), takeLine);
+}
+
+const std::vector<std::size_t>& CComboLineBatch::FoldedOrder() {
+    if (m_order.size() != m_lines.size()) SortFolded();
+    return m_order;
 }
 
 std::size_t CComboBox::BaseRank(std::string_view folded, std::uint64_t sequence) const {
@@ -210,37 +270,32 @@ int CComboBox::AddMissingLines(CComboLineBatch&& batch) {
             ++added;
         }
         JoinAddedWhenGrown();
+    } else if (GetCount() == 0) {
+        // An empty list (the load's case) takes the batch's texts as they
+        // stand, in the batch's order of them: nothing is copied.
+        const std::vector<std::size_t>& order = batch.FoldedOrder();
+        std::vector<BaseLine> base;
+        base.reserve(order.size());
+        for (const std::size_t index : order)
+            base.push_back(
+                {candidates[index].offset, candidates[index].size, firstSequence + index});
+        m_baseChars = std::move(batch.m_chars);
+        m_base = std::move(base);
+        added = static_cast<int>(m_base.size());
     } else {
-        // Sorted on their first sixteen bytes, which mostly decide, before
-        // their whole texts.
-        struct SortKey {
-            std::uint64_t head0;
-            std::uint64_t head1;
-            std::size_t line;
-        };
-        std::vector<SortKey> keys;
-        keys.reserve(candidates.size());
-        for (std::size_t i = 0; i < candidates.size(); ++i) {
-            const std::string_view folded = batch.Folded(candidates[i]);
-            keys.push_back({OrderWord(folded, 0), OrderWord(folded, 8), i});
-        }
-        std::sort(keys.begin(), keys.end(), [&batch](const SortKey& a, const SortKey& b) {
-            if (a.head0 != b.head0) return a.head0 < b.head0;
-            if (a.head1 != b.head1) return a.head1 < b.head1;
-            return batch.Folded(batch.m_lines[a.line]) < batch.Folded(batch.m_lines[b.line]);
-        });
+        const std::vector<std::size_t>& order = batch.FoldedOrder();
         // The list and the sorted batch merged; a batch line is left out
         // where a line of the list folds alike.
         const std::vector<LineRef> lines = AllLines();
         std::vector<LineRef> merged;
         merged.reserve(lines.size() + candidates.size());
         auto line = lines.begin();
-        for (const SortKey& key : keys) {
-            const CComboLineBatch::Line& candidate = candidates[key.line];
+        for (const std::size_t index : order) {
+            const CComboLineBatch::Line& candidate = candidates[index];
             const std::string_view folded = batch.Folded(candidate);
             for (; line != lines.end() && line->folded < folded; ++line) merged.push_back(*line);
             if (line != lines.end() && line->folded == folded) continue;
-            merged.push_back({folded, batch.Text(candidate), firstSequence + key.line});
+            merged.push_back({folded, batch.Text(candidate), firstSequence + index});
             ++added;
         }
         merged.insert(merged.end(), line, lines.end());

@@ -31,9 +31,13 @@ public:
 class CComboLineBatch {
 public:
     // Notes the text unless one equal to it ignoring case was noted before.
-    void Add(const CString& text);
+    void Add(std::string_view text);
     int GetCount() const { return static_cast<int>(m_lines.size()); }
     void Clear();
+    // Puts the lines in the order of their folded texts now rather than
+    // when they join a list: a batch filled on another thread is sorted
+    // there.
+    void SortFolded();
 
 private:
     friend class CComboBox;
@@ -50,6 +54,8 @@ private:
         return {m_chars.data() + line.offset + line.size, line.size};
     }
     void Grow();
+    // The lines' indexes in the order of their folded texts.
+    const std::vector<std::size_t>& FoldedOrder();
 
     std::string m_chars;
     std::vector<Line> m_lines;  // in the order first noted
@@ -57,6 +63,7 @@ private:
     // over its line's index + 1, or 0 where the slot is free; the hash half
     // spares reading other lines' texts. Never more than half full.
     std::vector<std::uint64_t> m_slots;
+    std::vector<std::size_t> m_order;  // see SortFolded; empty until then
 };
 
 class CComboBox : public CWnd {

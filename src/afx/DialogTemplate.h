@@ -43,7 +43,16 @@ struct ControlTemplate {
     std::string text;
     DialogRect rect;
     unsigned style = 0;
+    // A label: the id of the field it names, which screen readers announce
+    // by the label's text and its mnemonic focuses; -1 when it names none.
+    int labelFor = -1;
 };
+
+// A control that holds a value a label can name.
+inline bool IsField(ControlKind kind) {
+    return kind == ControlKind::Edit || kind == ControlKind::ComboBox ||
+           kind == ControlKind::MonthCalendar;
+}
 
 // Dialog style bits.
 namespace DialogStyle {

@@ -9,9 +9,15 @@ std::string_view EntryList::Text(int index, EntryColumn column) const {
 }
 
 int EntryList::Insert(int index, Entry entry) {
-    index = std::clamp(index, 0, Count());
-    const FieldViews fields = m_entries.emplace(m_entries.begin() + index, entry)->Views();
+    PackedEntry packed(entry);
     entry = Entry();  // the list's copy is the one that stays
+    return Insert(index, std::move(packed));
+}
+
+int EntryList::Insert(int index, PackedEntry entry) {
+    index = std::clamp(index, 0, Count());
+    const FieldViews fields =
+        m_entries.emplace(m_entries.begin() + index, std::move(entry))->Views();
     ++m_revision;
     for (IEntryListObserver* observer : m_observers) observer->OnEntryInserted(index, fields);
     return index;

@@ -55,6 +55,7 @@ public:
     // Each operation refuses an index that names no place for it (Insert
     // clamps to the ends) and tells the observers of what it did.
     int Insert(int index, Entry entry);
+    int Insert(int index, PackedEntry entry);
     bool Change(int index, const Entry& entry);  // true when the entry differed
     bool Remove(int index);
     // Index i takes what index order[i] held; order must be a permutation.

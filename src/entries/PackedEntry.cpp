@@ -18,9 +18,11 @@ FieldViews ViewsOf(const Entry& entry) {
     return views;
 }
 
-PackedEntry::PackedEntry(const Entry& entry) {
+PackedEntry::PackedEntry(const Entry& entry) : PackedEntry(ViewsOf(entry)) {}
+
+PackedEntry::PackedEntry(const FieldViews& entry) {
     std::size_t length = 0;
-    for (const CString& field : entry) length += field.size();
+    for (const std::string_view field : entry) length += field.size();
     // The ends are 32-bit: an entry's texts together cannot reach 4 GiB
     // (the data file's reader and every editor field stop far below).
     if (length > std::numeric_limits<End>::max()) throw std::bad_alloc();

@@ -22,6 +22,7 @@ inline std::string_view FieldText(const FieldViews& fields, EntryColumn column) 
 class PackedEntry {
 public:
     explicit PackedEntry(const Entry& entry);
+    explicit PackedEntry(const FieldViews& fields);
 
     std::string_view Field(EntryColumn column) const {
         return Field(static_cast<std::size_t>(column));

@@ -187,18 +187,17 @@ void DataFileReader::HandOn() {
     m_inBlock = false;
     // A block whose Item is empty is no entry: none of its lines had an
     // effect.
-    if (StagedItemIsEmpty()) {
+    if (!StagedItemIsEmpty()) {
+        if (m_onViews)
+            m_onViews(m_stagedViews);
+        else
+            m_onEntry(m_staged);
+    } else {
         m_passedOver += m_blockLines;
-        m_staged = Entry();
-        m_stagedViews = FieldViews();
-        return;
     }
-    if (m_onViews) {
-        m_onViews(m_stagedViews);
-        m_stagedViews = FieldViews();
-        return;
-    }
-    m_onEntry(std::exchange(m_staged, Entry()));
+    m_stagedViews = FieldViews();
+    // Emptied, not replaced: the next entry's texts reuse their room.
+    for (CString& field : m_staged) field.clear();
 }
 
 bool DataFileRead::TookAllIn() const {
@@ -211,11 +210,11 @@ bool DataFileRead::ReadWhole() const { return TookAllIn() && linesPassedOver == 
 namespace {
 
 template <class ReadLines>
-DataFileRead ReadEntries(ReadLines&& readLines, const std::function<void(Entry)>& onEntry) {
+DataFileRead ReadEntries(ReadLines&& readLines, const std::function<void(const Entry&)>& onEntry) {
     DataFileRead read;
-    DataFileReader reader([&](Entry entry) {
+    DataFileReader reader([&](const Entry& entry) {
         ++read.entries;
-        onEntry(std::move(entry));
+        onEntry(entry);
     });
     read.opened = readLines([&reader](std::string_view line) { reader.Line(line); }, read.report);
     reader.Finish();
@@ -225,7 +224,8 @@ DataFileRead ReadEntries(ReadLines&& readLines, const std::function<void(Entry)>
 
 }  // namespace
 
-DataFileRead ReadDataFile(const std::string& path, const std::function<void(Entry)>& onEntry) {
+DataFileRead ReadDataFile(const std::string& path,
+                          const std::function<void(const Entry&)>& onEntry) {
     return ReadEntries(
         [&path](const std::function<void(std::string_view)>& onLine, LineReadReport& report) {
             return ReadOrCreateFileLines(path, onLine, &report);
@@ -233,7 +233,7 @@ DataFileRead ReadDataFile(const std::string& path, const std::function<void(Entr
         onEntry);
 }
 
-DataFileRead ReadDataText(std::string_view text, const std::function<void(Entry)>& onEntry) {
+DataFileRead ReadDataText(std::string_view text, const std::function<void(const Entry&)>& onEntry) {
     return ReadEntries(
         [text](const std::function<void(std::string_view)>& onLine, LineReadReport& report) {
             ReadTextLines(text, onLine, &report);

@@ -31,7 +31,8 @@ bool IsTheDataFile(const std::string& path);
 // only, which is kept as it is. An entry whose Item is empty is none.
 class DataFileReader {
 public:
-    explicit DataFileReader(std::function<void(Entry)> onEntry) : m_onEntry(std::move(onEntry)) {}
+    explicit DataFileReader(std::function<void(const Entry&)> onEntry)
+        : m_onEntry(std::move(onEntry)) {}
     // Hands on each entry as views instead, with no copy of a value the
     // file holds as it is: a value that is a line's own bytes, when the
     // line lies in stableText, is a view of it; any other value (decoded,
@@ -60,7 +61,7 @@ private:
     bool StagedItemIsEmpty() const;
 
     Entry m_staged;
-    std::function<void(Entry)> m_onEntry;
+    std::function<void(const Entry&)> m_onEntry;
     FieldViews m_stagedViews;  // instead of m_staged, when the entries are handed on as views
     std::function<void(const FieldViews&)> m_onViews;
     std::string_view m_stableText;
@@ -86,8 +87,11 @@ struct DataFileRead {
     bool ReadWhole() const;
 };
 
-DataFileRead ReadDataFile(const std::string& path, const std::function<void(Entry)>& onEntry);
-DataFileRead ReadDataText(std::string_view text, const std::function<void(Entry)>& onEntry);
+// Each entry is handed on as the reader holds it, valid during the call:
+// the reader's texts keep their room from one entry to the next.
+DataFileRead ReadDataFile(const std::string& path,
+                          const std::function<void(const Entry&)>& onEntry);
+DataFileRead ReadDataText(std::string_view text, const std::function<void(const Entry&)>& onEntry);
 
 // The entries of a data file read whole, for a task that only reads them
 // in the table's order (the command line's export and report): the file's

@@ -21,9 +21,10 @@ std::string WorkingFolder() {
 
 }  // namespace
 
-DataFileRead DataFileKeeper::Load(const std::function<void(Entry)>& onEntry) {
+DataFileRead DataFileKeeper::Load(const std::function<void(PackedEntry)>& onEntry,
+                                  const AlongsideRead& alongside) {
     m_folder = WorkingFolder();
-    return ReadDataFile(kDataFileName, onEntry);
+    return ReadDataFilePacked(kDataFileName, onEntry, alongside);
 }
 
 std::vector<std::string> DataFileKeeper::SettleInterruptedRewrites() {

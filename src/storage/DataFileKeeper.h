@@ -14,6 +14,7 @@
 #include "entries/EntryList.h"
 #include "storage/ChangeJournal.h"
 #include "storage/DataFile.h"
+#include "storage/DataFileLoad.h"
 #include "storage/FileKeeping.h"
 #include "storage/SafeFile.h"
 
@@ -26,9 +27,11 @@ public:
     // the window that holds it keeps the folder's journal of changes.
     bool LockFolder() { return m_lockHeld = m_lock.Acquire("."); }
 
-    // Reads hv.dat, handing on each entry. The folder it is read in is the
-    // one a recovery file is named after, even once it is gone.
-    DataFileRead Load(const std::function<void(Entry)>& onEntry);
+    // Reads hv.dat, handing on each entry packed as the list keeps it (see
+    // ReadDataFilePacked). The folder it is read in is the one a recovery
+    // file is named after, even once it is gone.
+    DataFileRead Load(const std::function<void(PackedEntry)>& onEntry,
+                      const AlongsideRead& alongside = {});
     // After a load: a file not taken in whole, or one with lines the load
     // passed over, is kept beside itself, or, if it cannot be, left for
     // good; a named pipe, a device or a socket in hv.dat's place is left

@@ -193,7 +193,7 @@ int ImportCsv(const std::string& file, const std::string& shown, std::FILE* out,
     }
     EntryList list;
     const DataFileRead read =
-        keeper.Load([&list](Entry entry) { list.Insert(0, std::move(entry)); });
+        keeper.Load([&list](PackedEntry entry) { list.Insert(0, std::move(entry)); });
     std::string keptAs;
     const std::string what =
         read.TookAllIn() ? "did not understand " + LineCount(read.linesPassedOver) + " of hv.dat"

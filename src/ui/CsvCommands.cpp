@@ -97,7 +97,7 @@ void CMainDlg::ImportCsv(const CString& path) {
     const CString summary = CsvImportSummary(csv.import, BaseName(path));
     if (!csv.import.entries.empty()) {
         LoadedLines lines;
-        for (const Entry& entry : csv.import.entries) NoteDropListLines(entry, lines);
+        for (const Entry& entry : csv.import.entries) NoteDropListLines(ViewsOf(entry), lines);
         AddMissingDropListLines(std::move(lines));
         const SortState sortBefore = CurrentSort();
         ChangeManyEntries([&] { AddImportedEntries(m_entries, csv.import); });

@@ -185,8 +185,12 @@ void CMainDlg::LoadDataFile() {
     m_toldListKeptNowhere = false;
     TakeFolderLock();
     LoadedLines lines;
-    const DataFileRead read =
-        m_dataFile.Load([this, &lines](Entry entry) { AddLoadedEntry(std::move(entry), lines); });
+    // The drop lists' lines are gathered and sorted on the reading thread,
+    // while this one puts the entries in the list.
+    const DataFileRead read = m_dataFile.Load(
+        [this](PackedEntry entry) { m_entries.Insert(0, std::move(entry)); },
+        {.onEntry = [&lines](const Entry& entry) { NoteDropListLines(ViewsOf(entry), lines); },
+         .onFinished = [&lines] { SortDropListLines(lines); }});
     std::string keptAs;
     const DataFileKeeper::LoadKept kept = m_dataFile.CheckLoad(
         read, [this] { return FileNameStampNow(); }, &keptAs);
@@ -227,7 +231,7 @@ void CMainDlg::LoadDataFile() {
 // each change goes to the journal.
 void CMainDlg::TakeOverJournal(LoadedLines& lines) {
     const DataFileKeeper::JournalFound found = m_dataFile.TakeOverJournal(
-        m_entries, [&lines](const Entry& entry) { NoteDropListLines(entry, lines); },
+        m_entries, [&lines](const Entry& entry) { NoteDropListLines(ViewsOf(entry), lines); },
         [this] { return FileNameStampNow(); });
     const std::string notClosed = "Halvenor was not closed properly last time";
     switch (found.kind) {
@@ -257,13 +261,13 @@ void CMainDlg::TakeOverJournal(LoadedLines& lines) {
 bool CMainDlg::LoadDataText(std::string_view text) {
     LoadedLines lines;
     const DataFileRead read = ReadDataText(
-        text, [this, &lines](Entry entry) { AddLoadedEntry(std::move(entry), lines); });
+        text, [this, &lines](const Entry& entry) { AddLoadedEntry(PackedEntry(entry), lines); });
     FinishLoad(read.entries, std::move(lines));
     return read.TookAllIn();
 }
 
-void CMainDlg::AddLoadedEntry(Entry entry, LoadedLines& lines) {
-    NoteDropListLines(entry, lines);
+void CMainDlg::AddLoadedEntry(PackedEntry entry, LoadedLines& lines) {
+    NoteDropListLines(entry.Views(), lines);
     m_entries.Insert(0, std::move(entry));
 }
 

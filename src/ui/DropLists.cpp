@@ -26,10 +26,15 @@ void CMainDlg::UpdateDropLists() {
     });
 }
 
-void CMainDlg::NoteDropListLines(const Entry& entry, LoadedLines& lines) {
+void CMainDlg::NoteDropListLines(const FieldViews& entry, LoadedLines& lines) {
     ForEachDropListField([&](const EditorField& field) {
         lines.byColumn[Slot(field.column)].Add(FieldText(entry, field.column));
     });
+}
+
+void CMainDlg::SortDropListLines(LoadedLines& lines) {
+    ForEachDropListField(
+        [&](const EditorField& field) { lines.byColumn[Slot(field.column)].SortFolded(); });
 }
 
 void CMainDlg::AddMissingDropListLines(LoadedLines lines) {

@@ -94,10 +94,11 @@ public:
     struct LoadedLines {
         std::array<CComboLineBatch, kEntryColumnCount> byColumn;
     };
-    static void NoteDropListLines(const Entry& entry, LoadedLines& lines);
+    static void NoteDropListLines(const FieldViews& entry, LoadedLines& lines);
+    static void SortDropListLines(LoadedLines& lines);
     void AddMissingDropListLines(LoadedLines lines);
     void ResetDropLists();
-    void AddLoadedEntry(Entry entry, LoadedLines& lines);
+    void AddLoadedEntry(PackedEntry entry, LoadedLines& lines);
     // True when hv.dat was saved; otherwise the list went to the recovery
     // folder and the user was told.
     bool SaveDataFile();

@@ -18,7 +18,11 @@ constexpr unsigned kComboStyle = kTabStop | kSort | kVScroll;
 constexpr unsigned kButtonStyle = kTabStop;
 constexpr unsigned kLabelStyle = kGroup;
 
-std::string LabelOf(EntryColumn column) { return std::string(EditorFieldOf(column).label); }
+// The label that names an editor field, with the field's own text.
+ControlTemplate FieldLabel(EntryColumn column, DialogRect rect) {
+    const EditorField& field = EditorFieldOf(column);
+    return {IDC_STATIC, K::Label, std::string(field.label), rect, kLabelStyle, field.controlId};
+}
 
 const std::string kProductLine = std::string(kProductName) + " " + kProductVersion +
                                  " - the list of things to arrange for one event";
@@ -41,7 +45,7 @@ DialogTemplate MainDialog() {
         {IDC_EDIT_SUPPLIER_CONTACT, K::Edit, "", {63, 49, 183, 14}, kEditStyle},
         {IDC_EDIT_SUPPLIER_DETAIL, K::Edit, "", {91, 64, 155, 14}, kEditStyle},
         {IDC_EDIT_NOTES, K::Edit, "", {38, 78, 208, 14}, kEditStyle},
-        {IDC_STATIC, K::Label, "Find:", {7, 98, 22, 8}, kLabelStyle},
+        {IDC_STATIC, K::Label, "Find:", {7, 98, 22, 8}, kLabelStyle, IDC_EDIT_FIND},
         {IDC_EDIT_FIND, K::Edit, "", {38, 95, 150, 14}, kEditStyle},
         {IDC_STATIC_FOUND, K::Label, "", {192, 98, 54, 8}, kLabelStyle},
         {IDC_LIST, K::ListView, "", {7, 111, 239, 76}, kTabStop | kBorder | kReport | kSingleSel},
@@ -51,18 +55,18 @@ DialogTemplate MainDialog() {
         {IDC_BUTTON_REMOVE, K::Button, "Remove", {250, 54, 50, 14}, kButtonStyle},
         {IDC_BUTTON_CLEAR, K::Button, "Clear", {250, 68, 50, 14}, kButtonStyle},
         {IDC_BUTTON_HELP, K::Button, "Help", {250, 158, 50, 14}, kButtonStyle},
-        {IDC_STATIC, K::Label, LabelOf(EntryColumn::Item), {7, 9, 16, 8}, kLabelStyle},
-        {IDC_STATIC, K::Label, LabelOf(EntryColumn::Cost), {7, 23, 17, 8}, kLabelStyle},
-        {IDC_STATIC, K::Label, LabelOf(EntryColumn::Date), {119, 23, 18, 8}, kLabelStyle},
-        {IDC_STATIC, K::Label, LabelOf(EntryColumn::Notes), {7, 81, 22, 8}, kLabelStyle},
-        {IDC_STATIC, K::Label, LabelOf(EntryColumn::Status), {138, 9, 23, 8}, kLabelStyle},
+        FieldLabel(EntryColumn::Item, {7, 9, 16, 8}),
+        FieldLabel(EntryColumn::Cost, {7, 23, 17, 8}),
+        FieldLabel(EntryColumn::Date, {119, 23, 18, 8}),
+        FieldLabel(EntryColumn::Notes, {7, 81, 22, 8}),
+        FieldLabel(EntryColumn::Status, {138, 9, 23, 8}),
         {IDC_EDIT_ITEM_COUNT, K::Edit, "", {250, 144, 40, 14}, kEditStyle | kReadOnly},
-        {IDC_STATIC, K::Label, "Items:", {250, 132, 20, 8}, kLabelStyle},
+        {IDC_STATIC, K::Label, "Items:", {250, 132, 20, 8}, kLabelStyle, IDC_EDIT_ITEM_COUNT},
         {IDC_EDIT_TOTAL, K::Edit, "", {250, 184, 50, 14}, kEditStyle | kReadOnly},
-        {IDC_STATIC, K::Label, "Total:", {250, 174, 20, 8}, kLabelStyle},
-        {IDC_STATIC, K::Label, LabelOf(EntryColumn::Supplier), {7, 38, 28, 8}, kLabelStyle},
-        {IDC_STATIC, K::Label, LabelOf(EntryColumn::SupplierContact), {7, 52, 55, 8}, kLabelStyle},
-        {IDC_STATIC, K::Label, LabelOf(EntryColumn::SupplierDetail), {7, 67, 78, 8}, kLabelStyle},
+        {IDC_STATIC, K::Label, "Total:", {250, 174, 20, 8}, kLabelStyle, IDC_EDIT_TOTAL},
+        FieldLabel(EntryColumn::Supplier, {7, 38, 28, 8}),
+        FieldLabel(EntryColumn::SupplierContact, {7, 52, 55, 8}),
+        FieldLabel(EntryColumn::SupplierDetail, {7, 67, 78, 8}),
         {IDC_STATIC_PRODUCT, K::Label, kProductLine, {7, 190, 239, 8}, kLabelStyle},
         {IDC_BUTTON_LIST, K::Button, "List", {250, 88, 50, 14}, kButtonStyle},
     };

@@ -6,8 +6,6 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
-#include <climits>
-
 #include "AppIcon.h"
 #include "DateCalendar.h"
 #include "DropListBox.h"
@@ -40,17 +38,6 @@ wxWindow* CreateWidget(wxWindow* parent, const ControlTemplate& t) {
         case ControlKind::Dialog: break;
     }
     return nullptr;
-}
-
-bool IsField(ControlKind kind) {
-    return kind == ControlKind::Edit || kind == ControlKind::ComboBox ||
-           kind == ControlKind::MonthCalendar;
-}
-
-// The visible height of a control; a combo's template height includes its
-// drop list.
-int VisibleHeight(const ControlTemplate& t) {
-    return t.kind == ControlKind::ComboBox ? 14 : t.rect.cy;
 }
 
 // The GTK widget that takes the keyboard focus for a field.
@@ -99,44 +86,39 @@ DialogControls::DialogControls(wxWindow* parent, const DialogTemplate& dialogTem
     TieLabels();
 }
 
-// A label names the nearest field on its right in the same row, or failing
-// that the nearest field below it.
+// Each label names the field its template says it names (ControlTemplate::
+// labelFor), and no other: the toolkit's own tie to the next control is undone.
 void DialogControls::TieLabels() {
     for (const DialogControl& label : m_controls)
         if (label.tmpl->kind == ControlKind::Label && GTK_IS_LABEL(label.window->GetHandle()))
             KeepMnemonicWidget(label.window->GetHandle(), nullptr);
     for (const DialogControl& label : m_controls) {
         const ControlTemplate& l = *label.tmpl;
-        if (l.kind != ControlKind::Label || l.id != -1) continue;
-        DialogControl* best = nullptr;
-        int bestScore = INT_MAX;
-        for (DialogControl& field : m_controls) {
-            const ControlTemplate& f = *field.tmpl;
-            if (!IsField(f.kind) || field.label != nullptr) continue;
-            const bool sameRow =
-                f.rect.y < l.rect.y + l.rect.cy && f.rect.y + VisibleHeight(f) > l.rect.y;
-            const bool toRight = f.rect.x >= l.rect.x + l.rect.cx - 2;
-            const bool below = f.rect.x < l.rect.x + l.rect.cx && f.rect.x + f.rect.cx > l.rect.x &&
-                               f.rect.y >= l.rect.y + l.rect.cy - 2;
-            int score = INT_MAX;
-            if (sameRow && toRight)
-                score = f.rect.x - (l.rect.x + l.rect.cx);
-            else if (below)
-                score = 10000 + f.rect.y - (l.rect.y + l.rect.cy);
-            if (score < bestScore) bestScore = score, best = &field;
-        }
-        if (best == nullptr) continue;
-        best->label = label.window;
-        GtkWidget* target = FocusWidget(best->window);
-        if (GTK_IS_LABEL(label.window->GetHandle()))
-            KeepMnemonicWidget(label.window->GetHandle(), target);
-        const CString name = WithoutMnemonic(l.text);
-        atk_object_set_name(gtk_widget_get_accessible(target), name.c_str());
-        if (auto* drop = dynamic_cast<DropListBox*>(best->window))
-            drop->SetAccessibleName(wxString::FromUTF8(name.c_str()));
-        if (target != best->window->GetHandle())
-            atk_object_set_name(gtk_widget_get_accessible(best->window->GetHandle()), name.c_str());
+        if (l.kind != ControlKind::Label || l.labelFor == -1) continue;
+        DialogControl* field = Named(l.labelFor);
+        if (field == nullptr || !IsField(field->tmpl->kind)) continue;
+        TieLabel(label, *field);
     }
+}
+
+void DialogControls::TieLabel(const DialogControl& label, DialogControl& field) {
+    field.label = label.window;
+    GtkWidget* target = FocusWidget(field.window);
+    if (GTK_IS_LABEL(label.window->GetHandle()))
+        KeepMnemonicWidget(label.window->GetHandle(), target);
+    const CString name = WithoutMnemonic(label.tmpl->text);
+    atk_object_set_name(gtk_widget_get_accessible(target), name.c_str());
+    if (auto* drop = dynamic_cast<DropListBox*>(field.window))
+        drop->SetAccessibleName(wxString::FromUTF8(name.c_str()));
+    if (target != field.window->GetHandle())
+        atk_object_set_name(gtk_widget_get_accessible(field.window->GetHandle()), name.c_str());
+}
+
+DialogControl* DialogControls::Named(int id) {
+    if (id == -1) return nullptr;
+    for (DialogControl& c : m_controls)
+        if (c.tmpl->id == id) return &c;
+    return nullptr;
 }
 
 wxWindow* DialogControls::Window(int id) const {

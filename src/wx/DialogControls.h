@@ -30,5 +30,7 @@ public:
 
 private:
     void TieLabels();
+    static void TieLabel(const DialogControl& label, DialogControl& field);
+    DialogControl* Named(int id);
     std::vector<DialogControl> m_controls;
 };

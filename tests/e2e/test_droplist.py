@@ -3,6 +3,7 @@ screen reader, a line picked into the field, Escape closing only the list."""
 import pyatspi
 
 import harness
+from fields import cell
 from harness import key
 
 # From the top; the Item list sorts them ignoring case.
@@ -111,7 +112,7 @@ class DropListTest(harness.ProgramTest):
         # The picked line is the field's text: Add stores it.
         p.press("Add")
         harness.wait_for("entry added", lambda: p.text(p.field("Items:")) == "5")
-        self.assertEqual(p.rows()[0][0], "band")
+        self.assertEqual(cell(p.rows()[0], "Item"), "band")
 
 
 if __name__ == "__main__":

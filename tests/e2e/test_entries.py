@@ -4,7 +4,7 @@ import os
 import pyatspi
 
 import harness
-from fields import LABELS as FIELDS, TITLES as COLUMNS
+from fields import LABELS as FIELDS, TITLES as COLUMNS, column
 from harness import key
 
 # Date is filled only through the Select button.
@@ -108,7 +108,7 @@ class EntriesTest(harness.ProgramTest):
         harness.wait_for("two rows", lambda: len(p.rows()) == 2)
         table = p.table().queryTable()
         for row, values in [(1, entries[0]), (0, entries[1])]:
-            p.click_at(table.getAccessibleAt(row, 0))
+            p.click_at(table.getAccessibleAt(row, column("Item")))
             for label in FIELDS:
                 harness.wait_for("%s loaded from row %d" % (label, row),
                                  lambda: p.text(p.field(label)) == values.get(label, ""))

@@ -10,7 +10,7 @@ import pyatspi
 
 import harness
 from datafile import data_file, read
-from fields import TITLES
+from fields import TITLES, column
 from harness import key, type_text
 from test_closing import ROWS
 
@@ -95,7 +95,7 @@ class FileMenuTest(harness.ProgramTest):
         with open(os.path.join(other, "hv.dat"), "wb") as f:
             f.write(data_file(OTHER_ROWS))
         # A change not yet saved, which the move must save.
-        p.click_at(p.table().queryTable().getAccessibleAt(2, 0))
+        p.click_at(p.table().queryTable().getAccessibleAt(2, column("Item")))
         p.press("Remove")
         harness.wait_for("Band removed", lambda: p.rows() == ROWS[:2])
         p.type_into("Find:", "Cake")

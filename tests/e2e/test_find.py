@@ -7,6 +7,7 @@ import pyatspi
 
 import harness
 from datafile import data_file, read
+from fields import cell, column
 from harness import key
 
 ROWS = [
@@ -28,7 +29,7 @@ class FindTest(harness.ProgramTest):
         return texts[0] if texts else ""
 
     def items(self, p):
-        return [r[0] for r in p.rows()]
+        return [cell(r, "Item") for r in p.rows()]
 
     def test_typing_narrows_and_escape_shows_every_entry_then_ends(self):
         p = self.start_with_rows(ROWS)
@@ -55,7 +56,7 @@ class FindTest(harness.ProgramTest):
         p.type_into("Find:", "mill")
         harness.wait_for("two entries shown", lambda: self.items(p) == ["Venue", "Chairs"])
         table = p.table().queryTable()
-        p.click_at(table.getAccessibleAt(1, 0))
+        p.click_at(table.getAccessibleAt(1, column("Item")))
         harness.wait_for("Chairs loaded", lambda: p.text(p.field("Item:")) == "Chairs")
         self.assertEqual(p.text(p.field("Notes:")), "120 white")
         p.press("Remove")

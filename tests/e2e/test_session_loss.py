@@ -11,6 +11,7 @@ import pyatspi
 import harness
 from datafile import data_file, read
 from desktop import start_display
+from fields import cell
 from harness import key
 
 ROWS = [["Venue", "Booked", "1200", "2026-06-20", "Old Mill", "Ann Roe", "01234 567890", "Paid"]]
@@ -26,8 +27,8 @@ def add_three(p):
     """Adds the three entries, the last one ending on top."""
     for row in reversed(ADDED):
         count = len(p.rows()) + 1
-        p.type_into("Item:", row[0])
-        p.type_into("Notes:", row[7])
+        p.type_into("Item:", cell(row, "Item"))
+        p.type_into("Notes:", cell(row, "Notes"))
         p.press("Add")
         harness.wait_for("row added", lambda: len(p.rows()) == count)
     harness.wait_for("rows added", lambda: p.rows() == ADDED + ROWS)

@@ -2,6 +2,7 @@
 with the keys pressed in a text field as a person would."""
 import harness
 from datafile import data_file, read
+from fields import cell, column
 from harness import key
 
 ROWS = [
@@ -23,7 +24,8 @@ class TotalAndUndoTest(harness.ProgramTest):
             p.type_into("Item:", item)
             p.type_into("Cost:", cost)
             p.press("Add")
-            harness.wait_for(item + " added", lambda: p.rows() and p.rows()[0][0] == item)
+            harness.wait_for(item + " added",
+                             lambda: p.rows() and cell(p.rows()[0], "Item") == item)
         harness.wait_for("the total of three amounts",
                          lambda: self.total(p) == "1,298.00 (3 of 4)")
 
@@ -31,10 +33,11 @@ class TotalAndUndoTest(harness.ProgramTest):
         p = self.start_with_rows(ROWS)
         harness.wait_for("the loaded total", lambda: self.total(p) == "1,285.50 (2 of 3)")
         table = p.table().queryTable()
-        p.click_at(table.getAccessibleAt(1, 0))
+        p.click_at(table.getAccessibleAt(1, column("Item")))
         harness.wait_for("Band loaded", lambda: p.text(p.field("Item:")) == "Band")
         p.press("Remove")
-        harness.wait_for("Band removed", lambda: [r[0] for r in p.rows()] == ["Cake", "Venue"])
+        harness.wait_for("Band removed",
+                         lambda: [cell(r, "Item") for r in p.rows()] == ["Cake", "Venue"])
 
         p.focus(p.field("Notes:"))
         key("ctrl+z")

@@ -8,7 +8,7 @@ import pyatspi
 
 import harness
 from datafile import data_file, read
-from fields import LABELS
+from fields import LABELS, column
 from harness import key
 from test_closing import ROWS
 
@@ -83,8 +83,8 @@ class WindowTest(harness.ProgramTest):
         def notes_reaches_the_right_edge():
             table = p.table()
             x, _, w, _ = table.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-            hx, _, hw, _ = table.queryTable().getColumnHeader(7).queryComponent().getExtents(
-                pyatspi.DESKTOP_COORDS)
+            notes = table.queryTable().getColumnHeader(column("Notes"))
+            hx, _, hw, _ = notes.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
             return abs((hx + hw) - (x + w)) <= 4
 
         start = table_size()

@@ -42,7 +42,7 @@ int LoadAddAndSave() {
     DataFileKeeper keeper;
     EntryList list;
     const DataFileRead read =
-        keeper.Load([&list](Entry entry) { list.Insert(0, std::move(entry)); });
+        keeper.Load([&list](PackedEntry entry) { list.Insert(0, std::move(entry)); });
     std::string keptAs;
     if (keeper.CheckLoad(read, Stamp, &keptAs) != DataFileKeeper::LoadKept::Whole) return 2;
     list.Insert(0, MakeEntry("Balloons"));

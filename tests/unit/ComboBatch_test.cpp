@@ -99,7 +99,10 @@ INSTANTIATE_TEST_SUITE_P(
         BatchCase{"EverythingAlreadyThere", {"a", "B", ""}, {"A", "b", "", "a"}},
         BatchCase{"LargeBatchIntoEmptyList", {}, Drawn(3000, 1, 400)},
         BatchCase{"LargeBatchMergedWithList", Drawn(300, 2, 200), Drawn(2000, 3, 400)},
-        BatchCase{"SmallBatchBesideLargeList", Drawn(2000, 4, 1000), Drawn(12, 5, 2000)}),
+        BatchCase{"SmallBatchBesideLargeList", Drawn(2000, 4, 1000), Drawn(12, 5, 2000)},
+        // Long enough to be sorted in two halves at once.
+        BatchCase{"LongBatchIntoEmptyList", {}, Drawn(100000, 6, 1000000)},
+        BatchCase{"LongBatchMergedWithList", Drawn(300, 7, 200), Drawn(100000, 8, 1000000)}),
     [](const ::testing::TestParamInfo<BatchCase>& param) { return param.param.name; });
 
 TEST(ComboLineBatchTest, KeepsTheFirstSpellingOfTextsEqualIgnoringCase) {
@@ -113,6 +116,28 @@ TEST(ComboLineBatchTest, KeepsTheFirstSpellingOfTextsEqualIgnoringCase) {
     EXPECT_EQ(batch.GetCount(), 0) << "the batch is used up";  // NOLINT(bugprone-use-after-move)
     batch.Add("PAID");
     EXPECT_EQ(batch.GetCount(), 1) << "a used-up batch forgets what it held";
+}
+
+TEST(ComboLineBatchTest, TakesMoreTextsAfterItWasSorted) {
+    const std::vector<CString> first = Drawn(500, 9, 300);
+    CComboLineBatch batch;
+    for (const CString& text : first) batch.Add(text);
+    batch.SortFolded();
+    const int sorted = batch.GetCount();
+    batch.Add("FLOWERS 1");  // folds like a text it holds
+    batch.Add("flowers 1");
+    EXPECT_EQ(batch.GetCount(), sorted);
+    batch.Add("A new one");
+    batch.Add("a NEW one");
+    EXPECT_EQ(batch.GetCount(), sorted + 1);
+
+    CComboBox bulk;
+    bulk.AddMissingLines(std::move(batch));
+    CComboBox single;
+    std::vector<CString> all = first;
+    all.insert(all.end(), {"FLOWERS 1", "flowers 1", "A new one", "a NEW one"});
+    AddOneByOne(single, all);
+    EXPECT_EQ(Lines(bulk), Lines(single));
 }
 
 TEST(ComboLineBatchTest, GrowsPastManyTexts) {

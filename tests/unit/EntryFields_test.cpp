@@ -60,31 +60,23 @@ TEST_F(EntryFieldsTest, EachFieldReachesItsColumnFileLineAndPlaceholderAndComesB
     }
 }
 
-// The front end names each field by the label nearest on its left in the
-// same row: that label is the one the description gives.
+// The front end names each field by the label whose template names it
+// (ControlTemplate::labelFor): that label is the one the description gives.
 TEST(EntryFieldsTemplateTest, EachFieldHasItsControlAndLabelInTheMainDialog) {
     const ScopedResources resources(ProgramResources());
     const DialogTemplate* main = AfxFindDialogTemplate(IDD_MAIN_DIALOG);
     ASSERT_NE(main, nullptr);
     for (const EditorField& field : kEditorFields) {
         SCOPED_TRACE(std::string(field.label));
-        const ControlTemplate* control = nullptr;
-        for (const ControlTemplate& c : main->controls)
-            if (c.id == field.controlId) control = &c;
+        const ControlTemplate* control = main->Find(field.controlId);
         ASSERT_NE(control, nullptr);
         EXPECT_EQ(control->kind,
                   field.dropList != nullptr ? ControlKind::ComboBox : ControlKind::Edit);
-        const ControlTemplate* nearest = nullptr;
-        for (const ControlTemplate& c : main->controls) {
-            const bool sameRow =
-                c.rect.y < control->rect.y + 14 && control->rect.y < c.rect.y + c.rect.cy;
-            const bool onTheLeft = c.rect.x + c.rect.cx <= control->rect.x;
-            if (c.kind == ControlKind::Label && sameRow && onTheLeft &&
-                (nearest == nullptr || c.rect.x > nearest->rect.x))
-                nearest = &c;
-        }
-        ASSERT_NE(nearest, nullptr);
-        EXPECT_EQ(nearest->text, field.label);
+        const ControlTemplate* label = nullptr;
+        for (const ControlTemplate& c : main->controls)
+            if (c.kind == ControlKind::Label && c.labelFor == field.controlId) label = &c;
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->text, field.label);
     }
 }
 
