@@ -122,28 +122,42 @@ def measure(program, folder, runs, rng):
         cpu[name].append(cpu_seconds)
     sizes = {"hv.dat": os.path.getsize(data), "export.csv": os.path.getsize(csv_out + ".kept"),
              "report.htm": os.path.getsize(report + ".kept")}
-    return steps, times, cpu, sizes
+    peaks = {name: peak_kb([program] + argv, env)
+             for name, argv in (("export_file", ["--export-csv", csv_out, folder]),
+                                ("export_stdout", ["--export-csv", "-", folder]),
+                                ("report", ["--report", folder]))}
+    return steps, times, cpu, sizes, peaks
 
 
-def print_table(steps, times, cpu, sizes):
+def peak_kb(argv, env):
+    """The peak resident memory of one run of argv, in kB, as /usr/bin/time
+    sees it: a child's own, not that of this process it was forked from."""
+    with tempfile.NamedTemporaryFile("r") as report:
+        subprocess.run(["/usr/bin/time", "-o", report.name, "-f", "%M"] + argv, env=env,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
+        return int(report.read().split()[-1])
+
+
+def print_table(steps, times, cpu, sizes, peaks):
     cat = statistics.median(times["cat"])
     targets = {
         "export_file": 3 * cat + statistics.median(times["write_csv"]),
         "export_stdout": 3 * cat,
         "report": 3 * cat + statistics.median(times["write_report"]),
     }
-    print("  %-36s %10s %10s %10s %8s %12s %10s"
-          % ("", "median", "p95", "max", "x cat", "target", "CPU"))
+    print("  %-36s %10s %10s %10s %8s %12s %10s %8s"
+          % ("", "median", "p95", "max", "x cat", "target", "CPU", "peak"))
     for name, (title, _, _) in steps.items():
         values = times[name]
         median = statistics.median(values)
         target = ms(targets[name]) if name in targets else ""
-        print("  %-36s %10s %10s %10s %7.1fx %12s %10s" % (
+        peak = "%.0f MB" % (peaks[name] / 1024) if name in peaks else ""
+        print("  %-36s %10s %10s %10s %7.1fx %12s %10s %8s" % (
             title, ms(median), ms(percentile(values, 95)), ms(max(values)), median / cat,
-            ("<= " + target) if target else "", ms(statistics.median(cpu[name]))))
+            ("<= " + target) if target else "", ms(statistics.median(cpu[name])), peak))
     print("  sizes: %s" % ", ".join("%s %.1f MB" % (k, v / 1e6) for k, v in sizes.items()))
     print("  target: 3 x cat of hv.dat (%s) plus the output's own write; CPU: the median of"
-          " the command's own user and system time" % ms(cat))
+          " the command's own user and system time; peak: its resident memory at most" % ms(cat))
     sys.stdout.flush()
 
 
@@ -178,12 +192,13 @@ def main():
                     f.write(datagen.data_file(datagen.rows(shape, size)))
                 for name in TEMPLATES:
                     shutil.copy(os.path.join(EXAMPLES, name), folder)
-                steps, times, cpu, sizes_of = measure(args.program, folder, args.runs, rng)
+                steps, times, cpu, sizes_of, peaks = measure(args.program, folder, args.runs,
+                                                             rng)
                 print()
                 print("%s, %s entries (median of %d runs)" % (
                     datagen.SHAPE_TITLES[shape][:1].upper() + datagen.SHAPE_TITLES[shape][1:],
                     format(size, ","), args.runs))
-                print_table(steps, times, cpu, sizes_of)
+                print_table(steps, times, cpu, sizes_of, peaks)
             finally:
                 shutil.rmtree(folder, ignore_errors=True)
 

@@ -8,7 +8,10 @@
 //  - the entries pass the checks of CheckedRows (fuzz/FuzzChecks.h);
 //  - every entry the input holds survives the save;
 //  - the save is stable: reading what was saved gives the same entries,
-//    and saving those again gives the same bytes.
+//    and saving those again gives the same bytes;
+//  - the command line's read (DataFileRows) gives the entries the load
+//    gives, of the input and of the saved file, which is in the written
+//    form its fast read takes.
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +20,7 @@
 #include <vector>
 
 #include "FuzzChecks.h"
+#include "storage/DataFile.h"
 #include "storage/DataFileKeeper.h"
 
 using fuzz_checks::Check;
@@ -55,6 +59,21 @@ std::vector<Entry> LoadAndSave(const std::string& input, bool mayKeep) {
     return rows;
 }
 
+void CheckSameEntries(const DataFileRows& rows, const std::vector<Entry>& loaded) {
+    Check(static_cast<std::size_t>(rows.Count()) == loaded.size(),
+          "the command line's read found another number of entries");
+    for (int r = 0; r < rows.Count(); ++r) {
+        const FieldViews fields = rows.Fields(r);
+        const Entry& entry = loaded[static_cast<std::size_t>(r)];
+        for (std::size_t c = 0; c < fields.size(); ++c) {
+            Check(fields[c] == std::string_view(entry[c]),
+                  "the command line's read gives another value than the load");
+            Check(rows.Field(r, static_cast<EntryColumn>(c)) == fields[c],
+                  "one value found alone differs from the entry's");
+        }
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -65,11 +84,17 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string input(reinterpret_cast<const char*>(data), size);
     WriteFile("hv.dat", data, size);
+    DataFileRows rows;  // hv.dat as the command line reads it
+    ReadDataFileRows("hv.dat", rows);
     const std::vector<Entry> loaded = LoadAndSave(input, true);
+    CheckSameEntries(rows, loaded);
     if (const auto entries = fuzz_checks::EntriesIn(input))
         Check(loaded.size() == *entries, "an entry of the input did not survive the save");
     const std::string saved = ReadFile("hv.dat");
+    DataFileRows savedRows;
+    ReadDataFileRows("hv.dat", savedRows);
     const std::vector<Entry> reloaded = LoadAndSave(saved, false);
+    CheckSameEntries(savedRows, reloaded);
     Check(reloaded == loaded, "reading the saved file gives other entries than the first read");
     Check(ReadFile("hv.dat") == saved, "saving the same entries again gives other bytes");
     return 0;

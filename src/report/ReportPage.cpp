@@ -1,10 +1,12 @@
 #include "report/ReportPage.h"
 
+#include <algorithm>
 #include <array>
 #include <limits>
 #include <new>
 #include <span>
 #include <stdexcept>
+#include <utility>
 
 #include "ProductInfo.h"
 #include "entries/EntryFields.h"
@@ -18,6 +20,9 @@ constexpr int kDataSlot = 100;
 constexpr int kCountSlot = 101;
 constexpr int kTotalSlot = 102;
 constexpr int kPricedSlot = 103;
+
+// The most bytes one byte of a value takes escaped ("&quot;").
+constexpr std::size_t kMostEscapedBytes = 6;
 
 // a + b * c, or the largest size_t when it overflows.
 size_t AddProduct(size_t a, size_t b, size_t c) {
@@ -33,22 +38,24 @@ std::string FooterRow() {
            ">Halvenor</a>.</td></tr>";
 }
 
-// The rows of a report given as views, in the table's order.
-struct RowViews {
-    std::span<const FieldViews> rows;
-    int Count() const { return static_cast<int>(rows.size()); }
-    const FieldViews& Fields(int row) const { return rows[static_cast<size_t>(row)]; }
-};
+std::string WithCrLf(std::string_view text) {
+    std::string made;
+    made.reserve(text.size());
+    for (const char c : text) {
+        if (c == '\n') made += '\r';
+        made += c;
+    }
+    return made;
+}
 
-// The templates split at their placeholders, and the page's figures, for
-// the rows of Rows (an EntryList or RowViews).
-template <class Rows>
-struct Report {
-    Report(const Rows& list, const CostTotal& total, std::string_view pageText,
-           std::string_view rowText)
-        : entries(list), page(pageText), row(rowText), footer(FooterRow()),
-          count(std::to_string(list.Count())), sum(FormatAmount(total.Sum())),
-          priced(std::to_string(total.Priced())) {
+// The templates split at their placeholders, their line feeds left as they
+// are or made CR LF. No placeholder holds a line break, so making them CR
+// LF first marks the same gaps.
+struct Templates {
+    Templates(std::string_view pageText, std::string_view rowText, ReportLineEnds lineEnds)
+        : crLf(lineEnds == ReportLineEnds::CrLf),
+          page(crLf ? std::string_view(WithCrLf(pageText)) : pageText),
+          row(crLf ? std::string_view(WithCrLf(rowText)) : rowText), footer(FooterRow()) {
         for (const EntryField& field : kEntryFields)
             row.Mark(field.placeholder, ColumnIndex(field.column));
         page.Mark("#DATA#", kDataSlot);
@@ -56,70 +63,114 @@ struct Report {
         page.Mark("#TOTAL#", kTotalSlot);
         page.Mark("#PRICED#", kPricedSlot);
     }
-
-    // The report's exact size, so that its memory is taken once and a
-    // report too large to build is found before it is built.
-    size_t Size() const {
-        size_t rowsSize =
-            AddProduct(footer.OwnTextSize(), footer.GapCount(kCountSlot), count.size());
-        const size_t rowCounts = row.GapCount(kCountSlot) * count.size();
+    std::array<size_t, kEntryColumnCount> RowGaps() const {
         std::array<size_t, kEntryColumnCount> gaps{};
         for (size_t c = 0; c < gaps.size(); ++c) gaps[c] = row.GapCount(static_cast<int>(c));
-        for (int r = 0; r < entries.Count(); ++r) {
-            const FieldViews entry = entries.Fields(r);
-            rowsSize = AddProduct(rowsSize, 1, row.OwnTextSize() + rowCounts);
-            for (size_t c = 0; c < gaps.size(); ++c)
-                if (gaps[c] != 0)
-                    rowsSize = AddProduct(rowsSize, gaps[c], HtmlEscapedSize(entry[c]));
-        }
-        size_t size = AddProduct(page.OwnTextSize(), page.GapCount(kCountSlot), count.size());
-        size = AddProduct(size, page.GapCount(kTotalSlot), sum.size());
-        size = AddProduct(size, page.GapCount(kPricedSlot), priced.size());
-        return AddProduct(size, page.GapCount(kDataSlot), rowsSize);
+        return gaps;
     }
 
-    // The rows and the footer row, put in at every "#DATA#".
-    void AppendRows(std::string& out) const {
-        for (int r = 0; r < entries.Count(); ++r) {
-            const FieldViews entry = entries.Fields(r);
-            row.AppendTo(out, [&](int slot, std::string& text) {
-                if (slot == kCountSlot)
-                    text += count;
-                else
-                    AppendHtmlEscaped(text, entry[static_cast<size_t>(slot)]);
-            });
-        }
-        footer.AppendTo(out, [this](int, std::string& text) { text += count; });
-    }
-
-    void AppendPage(std::string& out) const {
-        page.AppendTo(out, [&](int slot, std::string& text) {
-            switch (slot) {
-                case kDataSlot: AppendRows(text); break;
-                case kTotalSlot: text += sum; break;
-                case kPricedSlot: text += priced; break;
-                default: text += count; break;
-            }
-        });
-    }
-
-    const Rows& entries;
+    bool crLf;
     TemplateText page;
     TemplateText row;
     TemplateText footer;
-    const std::string count;
-    const std::string sum;
-    const std::string priced;
 };
 
-template <class Rows>
-std::optional<std::string> BuildPage(const Report<Rows>& report) {
-    const size_t size = report.Size();
-    if (size > kReportLimit) return std::nullopt;
+}  // namespace
+
+ReportRows RowsOf(const EntryList& entries) {
+    return {entries.Count(), [&entries](int row) { return entries.Fields(row); }, std::nullopt};
+}
+
+ReportRows RowsOf(std::span<const FieldViews> rows) {
+    return {static_cast<int>(rows.size()),
+            [rows](int row) { return rows[static_cast<size_t>(row)]; }, std::nullopt};
+}
+
+ReportPageWriter::ReportPageWriter(ReportRows rows, const CostTotal& total,
+                                   std::string_view pageTemplate, std::string_view rowTemplate)
+    : m_rows(std::move(rows)), m_count(std::to_string(m_rows.count)),
+      m_sum(FormatAmount(total.Sum())), m_priced(std::to_string(total.Priced())),
+      m_pageTemplate(pageTemplate), m_rowTemplate(rowTemplate) {}
+
+bool ReportPageWriter::FitsIn(std::size_t limit) const {
+    const Templates t(m_pageTemplate, m_rowTemplate, ReportLineEnds::AsTemplates);
+    const auto gaps = t.RowGaps();
+    const size_t rowCounts = t.row.GapCount(kCountSlot) * m_count.size();
+    const size_t rowOwn = t.row.OwnTextSize() + rowCounts;
+    const size_t footer =
+        AddProduct(t.footer.OwnTextSize(), t.footer.GapCount(kCountSlot), m_count.size());
+    auto pageSize = [&](size_t rowsSize) {
+        size_t size = AddProduct(t.page.OwnTextSize(), t.page.GapCount(kCountSlot), m_count.size());
+        size = AddProduct(size, t.page.GapCount(kTotalSlot), m_sum.size());
+        size = AddProduct(size, t.page.GapCount(kPricedSlot), m_priced.size());
+        return AddProduct(size, t.page.GapCount(kDataSlot), rowsSize);
+    };
+    const auto rowCount = static_cast<size_t>(m_rows.count);
+    // First a bound from the values' bytes, each escaped as long as an
+    // escape can make it: most pages are far below the limit, and their
+    // values are then not looked at twice.
+    size_t valueBytes = 0;
+    if (m_rows.valueBytesAtMost) {
+        valueBytes = *m_rows.valueBytesAtMost;
+    } else {
+        for (int r = 0; r < m_rows.count; ++r)
+            for (const std::string_view value : m_rows.fieldsAt(r)) valueBytes += value.size();
+    }
+    const size_t mostGaps = *std::max_element(gaps.begin(), gaps.end());
+    const size_t bound = pageSize(
+        AddProduct(AddProduct(footer, rowCount, rowOwn), mostGaps * kMostEscapedBytes, valueBytes));
+    if (bound <= limit) return true;
+    size_t rowsSize = AddProduct(footer, rowCount, rowOwn);
+    for (int r = 0; r < m_rows.count && rowsSize <= limit; ++r) {
+        const FieldViews entry = m_rows.fieldsAt(r);
+        for (size_t c = 0; c < gaps.size(); ++c)
+            if (gaps[c] != 0) rowsSize = AddProduct(rowsSize, gaps[c], HtmlEscapedSize(entry[c]));
+    }
+    return pageSize(rowsSize) <= limit;
+}
+
+void ReportPageWriter::WriteTo(const std::function<void(std::string_view)>& write,
+                               ReportLineEnds lineEnds, std::size_t piece) const {
+    const Templates t(m_pageTemplate, m_rowTemplate, lineEnds);
+    std::string out;
+    out.reserve(piece + piece / 4);
+    auto handOnIfFull = [&] {
+        if (out.size() < piece) return;
+        write(out);
+        out.clear();
+    };
+    auto appendRows = [&](std::string& text) {
+        for (int r = 0; r < m_rows.count; ++r) {
+            const FieldViews entry = m_rows.fieldsAt(r);
+            t.row.AppendTo(text, [&](int slot, std::string& into) {
+                if (slot == kCountSlot)
+                    into += m_count;
+                else
+                    AppendHtmlEscaped(into, entry[static_cast<size_t>(slot)], t.crLf);
+            });
+            handOnIfFull();
+        }
+        t.footer.AppendTo(text, [this](int, std::string& into) { into += m_count; });
+    };
+    t.page.AppendTo(out, [&](int slot, std::string& text) {
+        handOnIfFull();
+        switch (slot) {
+            case kDataSlot: appendRows(text); break;
+            case kTotalSlot: text += m_sum; break;
+            case kPricedSlot: text += m_priced; break;
+            default: text += m_count; break;
+        }
+    });
+    if (!out.empty()) write(out);
+}
+
+namespace {
+
+std::optional<std::string> BuildPage(const ReportPageWriter& writer) {
+    if (!writer.FitsIn(kReportLimit)) return std::nullopt;
     try {
         std::string html;
-        html.reserve(size);
-        report.AppendPage(html);
+        writer.WriteTo([&html](std::string_view piece) { html.append(piece); });
         return html;
     } catch (const std::bad_alloc&) {
         return std::nullopt;
@@ -133,12 +184,11 @@ std::optional<std::string> BuildPage(const Report<Rows>& report) {
 std::optional<std::string> BuildReportPage(const EntryList& entries, const CostTotal& total,
                                            std::string_view pageTemplate,
                                            std::string_view rowTemplate) {
-    return BuildPage(Report<EntryList>(entries, total, pageTemplate, rowTemplate));
+    return BuildPage(ReportPageWriter(RowsOf(entries), total, pageTemplate, rowTemplate));
 }
 
 std::optional<std::string> BuildReportPage(std::span<const FieldViews> rows, const CostTotal& total,
                                            std::string_view pageTemplate,
                                            std::string_view rowTemplate) {
-    const RowViews views{rows};
-    return BuildPage(Report<RowViews>(views, total, pageTemplate, rowTemplate));
+    return BuildPage(ReportPageWriter(RowsOf(rows), total, pageTemplate, rowTemplate));
 }

@@ -3,9 +3,13 @@
 // placeholders and "#COUNT#"), with a footer row after the rows.
 #pragma once
 
+#include <cstddef>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "entries/CostTotal.h"
 #include "entries/EntryList.h"
@@ -14,6 +18,52 @@
 // A report beyond this size is not built: no browser shows it, and the
 // memory it would take could end the program.
 inline constexpr std::size_t kReportLimit = std::size_t{1} << 30;
+
+// The rows of a report in the table's order (the top row first): how many
+// and each one's texts. valueBytesAtMost, when known, is at least the
+// bytes of all their texts together, so that a page that surely fits
+// needs no walk over the rows to know it.
+struct ReportRows {
+    int count = 0;
+    std::function<FieldViews(int row)> fieldsAt;
+    std::optional<std::size_t> valueBytesAtMost;
+};
+ReportRows RowsOf(const EntryList& entries);
+ReportRows RowsOf(std::span<const FieldViews> rows);
+
+// How the page's lines end: as the templates have them (line feeds), or
+// each line feed made CR LF as report.htm is written.
+enum class ReportLineEnds { AsTemplates, CrLf };
+
+// The page made and handed on in pieces as it is made, so that it is
+// never held whole: a page of a million rows costs the memory of a piece.
+class ReportPageWriter {
+public:
+    static constexpr std::size_t kPiece = std::size_t{1} << 18;
+
+    ReportPageWriter(ReportRows rows, const CostTotal& total, std::string_view pageTemplate,
+                     std::string_view rowTemplate);
+
+    // Whether the page, with line feeds as the templates have them, takes
+    // at most limit bytes. Found before anything is written, so that a
+    // page too large is refused whole.
+    bool FitsIn(std::size_t limit = kReportLimit) const;
+
+    // Hands the page to write in pieces of about piece bytes (a value
+    // longer than that comes in a piece of its own size), in order, each
+    // byte once.
+    void WriteTo(const std::function<void(std::string_view)>& write,
+                 ReportLineEnds lineEnds = ReportLineEnds::AsTemplates,
+                 std::size_t piece = kPiece) const;
+
+private:
+    ReportRows m_rows;
+    std::string m_count;
+    std::string m_sum;
+    std::string m_priced;
+    std::string m_pageTemplate;
+    std::string m_rowTemplate;
+};
 
 // The page, with line feeds as the templates have them; none when it would
 // be larger than kReportLimit or the memory for it cannot be had.

@@ -1,6 +1,7 @@
 #include "report/TemplateText.h"
 
 #include <algorithm>
+#include <array>
 
 TemplateText::TemplateText(std::string_view text) { m_pieces.push_back({std::string(text), -1}); }
 
@@ -51,25 +52,37 @@ constexpr std::string_view HtmlEscapeOf(char c) {
     }
 }
 
+// Which bytes a value cannot stand with as they are: one look-up a byte,
+// as most values hold none.
+using ByteTable = std::array<bool, 256>;
+constexpr ByteTable SpecialBytes(bool lineFeed) {
+    ByteTable table{};
+    for (std::size_t c = 0; c < table.size(); ++c)
+        table[c] = !HtmlEscapeOf(static_cast<char>(c)).empty();
+    table['\n'] = lineFeed;
+    return table;
+}
+constexpr ByteTable kEscaped = SpecialBytes(false);
+constexpr ByteTable kEscapedOrLineFeed = SpecialBytes(true);
+
 }  // namespace
 
 size_t HtmlEscapedSize(std::string_view text) {
     size_t size = text.size();
-    for (const char c : text) {
-        const std::string_view escape = HtmlEscapeOf(c);
-        if (!escape.empty()) size += escape.size() - 1;
-    }
+    for (const char c : text)
+        if (kEscaped[static_cast<unsigned char>(c)]) size += HtmlEscapeOf(c).size() - 1;
     return size;
 }
 
-void AppendHtmlEscaped(std::string& out, std::string_view text) {
+void AppendHtmlEscaped(std::string& out, std::string_view text, bool lineFeedAsCrLf) {
+    const ByteTable& special = lineFeedAsCrLf ? kEscapedOrLineFeed : kEscaped;
     size_t start = 0;
     for (size_t i = 0; i < text.size(); ++i) {
-        const std::string_view escape = HtmlEscapeOf(text[i]);
-        if (escape.empty()) continue;
-        out.append(text.substr(start, i - start));
-        out += escape;
+        const char c = text[i];
+        if (!special[static_cast<unsigned char>(c)]) continue;
+        out.append(text.data() + start, i - start);
+        out += c == '\n' ? std::string_view("\r\n") : HtmlEscapeOf(c);
         start = i + 1;
     }
-    out.append(text.substr(start));
+    out.append(text.data() + start, text.size() - start);
 }

@@ -44,7 +44,8 @@ private:
     std::vector<Piece> m_pieces;
 };
 
-// Text made safe to stand in HTML content or in an attribute value.
-void AppendHtmlEscaped(std::string& out, std::string_view text);
+// Text made safe to stand in HTML content or in an attribute value; with
+// lineFeedAsCrLf, each line feed also made CR LF, as the page is written.
+void AppendHtmlEscaped(std::string& out, std::string_view text, bool lineFeedAsCrLf = false);
 // The bytes AppendHtmlEscaped appends for text.
 size_t HtmlEscapedSize(std::string_view text);

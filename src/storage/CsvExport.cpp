@@ -28,23 +28,29 @@ constexpr bool IsLetterOrDigit(char c) {
 }
 
 // A comma, a double quote, a CR or an LF anywhere in text. Eight bytes at a
-// time: a byte equal to one of the four is a zero byte of the word XORed
-// with it, which the borrow of a subtraction finds.
+// time, the last eight overlapping the ones before, so that only a text of
+// fewer than eight bytes is looked at byte by byte: a byte equal to one of
+// the four is a zero byte of the word XORed with it, which the borrow of a
+// subtraction finds.
 bool HoldsQuotedByte(std::string_view text) {
     constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
     constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
     auto hasZeroByte = [](std::uint64_t word) { return ((word - kOnes) & ~word & kHighs) != 0; };
-    std::size_t i = 0;
-    for (; i + 8 <= text.size(); i += 8) {
+    auto holds = [&](std::size_t at) {
         std::uint64_t word = 0;
-        std::memcpy(&word, text.data() + i, 8);
-        if (hasZeroByte(word ^ (kOnes * ',')) || hasZeroByte(word ^ (kOnes * '"')) ||
-            hasZeroByte(word ^ (kOnes * '\r')) || hasZeroByte(word ^ (kOnes * '\n')))
-            return true;
+        std::memcpy(&word, text.data() + at, 8);
+        return hasZeroByte(word ^ (kOnes * ',')) || hasZeroByte(word ^ (kOnes * '"')) ||
+               hasZeroByte(word ^ (kOnes * '\r')) || hasZeroByte(word ^ (kOnes * '\n'));
+    };
+    const std::size_t n = text.size();
+    if (n < 8) {
+        for (const char c : text)
+            if (c == ',' || c == '"' || c == '\r' || c == '\n') return true;
+        return false;
     }
-    for (; i < text.size(); ++i)
-        if (text[i] == ',' || text[i] == '"' || text[i] == '\r' || text[i] == '\n') return true;
-    return false;
+    for (std::size_t i = 0; i + 8 < n; i += 8)
+        if (holds(i)) return true;
+    return holds(n - 8);
 }
 
 constexpr bool IsBlank(char c) { return c == ' ' || c == '\t'; }

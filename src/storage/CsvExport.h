@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "entries/EntryList.h"
 #include "entries/PackedEntry.h"
@@ -78,4 +79,11 @@ void WriteCsv(std::span<const FieldViews> rows, Sink& sink) {
         static_cast<int>(rows.size()),
         [rows](int index) -> const FieldViews& { return rows[static_cast<std::size_t>(index)]; },
         sink);
+}
+
+// The same from count rows, fieldsOf(index) giving the views of the row at
+// index of the table's order.
+template <class FieldsOf, class Sink>
+void WriteCsv(int count, FieldsOf&& fieldsOf, Sink& sink) {
+    csv_detail::WriteRows(count, std::forward<FieldsOf>(fieldsOf), sink);
 }

@@ -1,6 +1,11 @@
 #include "storage/DataFile.h"
 
+#include <sys/mman.h>
 #include <sys/stat.h>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <algorithm>
 #include <bit>
@@ -239,31 +244,50 @@ DataFileRead ReadDataText(std::string_view text, const std::function<void(const 
 
 namespace {
 
+// The first byte at or after i that is below 14 (the line breaks, the
+// other blanks, NUL) or above 127, or n: sixteen bytes at a time where the
+// processor can, eight otherwise. A signed compare with 14 finds both at
+// once, as the bytes above 127 are the negative ones.
+std::size_t NextFlaggedByte(const char* data, std::size_t i, std::size_t n) {
+#if defined(__SSE2__)
+    const __m128i fourteen = _mm_set1_epi8(14);
+    for (; n - i >= 16; i += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+        const auto flagged =
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi8(bytes, fourteen)));
+        if (flagged != 0) return i + static_cast<std::size_t>(std::countr_zero(flagged));
+    }
+#endif
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
+    for (; n - i >= 8; i += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, data + i, 8);
+        // A byte below 14 borrows into its high bit, one above 127 has it;
+        // the lowest byte flagged is always one of those.
+        const std::uint64_t flagged = ((word - 14 * kOnes) | word) & kHighs;
+        if (flagged == 0) continue;
+        if constexpr (std::endian::native == std::endian::little)
+            return i + static_cast<std::size_t>(std::countr_zero(flagged)) / 8;
+        break;
+    }
+    for (; i < n; ++i) {
+        const auto c = static_cast<unsigned char>(data[i]);
+        if (c < 14 || c > 127) return i;
+    }
+    return n;
+}
+
 // Where the value that starts at `from` ends: at the CR of its line's
 // CR LF. npos when its line is not one the writer writes: it ends
 // otherwise (an LF alone, a CR without an LF, the end of the text), or it
-// holds a byte that is not part of valid UTF-8. Eight bytes at a time
-// while none is below 14 (the line breaks and the other blanks, NUL) or
-// above 127: those are looked at one by one.
+// holds a byte that is not part of valid UTF-8. Only the bytes below 14 or
+// above 127 are looked at one by one.
 std::size_t WrittenValueEnd(std::string_view text, std::size_t from) {
-    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-    constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
     const std::size_t n = text.size();
-    std::size_t i = from;
-    while (i < n) {
-        if (n - i >= 8) {
-            std::uint64_t word = 0;
-            std::memcpy(&word, text.data() + i, 8);
-            // A byte below 14 borrows into its high bit, one above 127 has
-            // it; the lowest byte flagged is always one of those.
-            const std::uint64_t flagged = ((word - 14 * kOnes) | word) & kHighs;
-            if (flagged == 0) {
-                i += 8;
-                continue;
-            }
-            if constexpr (std::endian::native == std::endian::little)
-                i += static_cast<std::size_t>(std::countr_zero(flagged)) / 8;
-        }
+    for (std::size_t i = from;;) {
+        i = NextFlaggedByte(text.data(), i, n);
+        if (i == n) return std::string_view::npos;
         const auto c = static_cast<unsigned char>(text[i]);
         if (c == '\r') return i + 1 < n && text[i + 1] == '\n' ? i : std::string_view::npos;
         if (c == '\n') return std::string_view::npos;
@@ -275,85 +299,208 @@ std::size_t WrittenValueEnd(std::string_view text, std::size_t from) {
         if (length == 0) return std::string_view::npos;
         i += length;
     }
-    return std::string_view::npos;
 }
 
-// Whether the few bytes of lead stand at text[at]: compared here, as a
-// call to compare them would cost more than they do.
+// Whether the few bytes of lead stand at text[at]: compared eight bytes at
+// a time, the last eight overlapping, as a call to compare them would cost
+// more than they do.
 bool LeadStandsAt(std::string_view text, std::size_t at, std::string_view lead) {
-    if (text.size() - at < lead.size()) return false;
-    for (std::size_t i = 0; i < lead.size(); ++i)
-        if (text[at + i] != lead[i]) return false;
-    return true;
+    const std::size_t n = lead.size();
+    if (text.size() - at < n) return false;
+    const char* here = text.data() + at;
+    auto same = [&](std::size_t i, auto word) {
+        decltype(word) a{};
+        decltype(word) b{};
+        std::memcpy(&a, here + i, sizeof a);
+        std::memcpy(&b, lead.data() + i, sizeof b);
+        return a == b;
+    };
+    if (n < 4) return text.substr(at, n) == lead;
+    if (n < 8) return same(0, std::uint32_t{}) && same(n - 4, std::uint32_t{});
+    for (std::size_t i = 0; i + 8 < n; i += 8)
+        if (!same(i, std::uint64_t{})) return false;
+    return same(n - 8, std::uint64_t{});
+}
+
+// The first CR at or after p, in a text known to hold one after p: a
+// value's end, found without a call, as values are short.
+const char* NextCr(const char* p, const char* end) {
+#if defined(__SSE2__)
+    const __m128i cr = _mm_set1_epi8('\r');
+    for (; end - p >= 16; p += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const auto found = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, cr)));
+        if (found != 0) return p + std::countr_zero(found);
+    }
+#endif
+    while (p < end && *p != '\r') ++p;
+    return p;
 }
 
 // Room for as many entries as the text holds if they are all as long as
 // the first, which took firstEnd bytes with the header: a list of similar
 // entries is then never copied as it grows. Never more room than the text
 // takes itself, so a long text of few entries costs no more than it did.
-void ReserveLike(std::vector<FieldViews>& table, std::size_t firstEnd, std::size_t textSize) {
+void ReserveLike(std::vector<std::size_t>& starts, std::size_t firstEnd, std::size_t textSize) {
     const std::size_t likely = textSize / firstEnd + 1;
-    table.reserve(std::min(likely + likely / 8, textSize / sizeof(FieldViews) + 1));
+    starts.reserve(std::min(likely + likely / 8, textSize / sizeof(std::size_t) + 1));
 }
 
-// The entries of a file exactly as WriteEntries writes it, in the file's
-// order; false when the text is anything else (no entry, another line end,
-// a line the writer never writes, a value with trailing blanks or bytes
-// that are not UTF-8), which the line reader then reads. On such a file
-// the line reader would take each line as it stands and pass none over.
-bool ReadWrittenForm(std::string_view text, std::vector<FieldViews>& table) {
+// Where each block's Item value starts in a text exactly as WriteEntries
+// writes it, in the file's order; false when the text is anything else (no
+// entry, another line end, a line the writer never writes, a value with
+// trailing blanks or bytes that are not UTF-8), which the line reader then
+// reads. On such a file the line reader would take each line as it stands
+// and pass none over.
+bool ReadWrittenForm(std::string_view text, std::vector<std::size_t>& itemStarts) {
     using namespace data_file_detail;
     if (!text.starts_with(kHeader)) return false;
     const auto& leads = ValueLeads();
     std::size_t at = kHeader.size();
     while (at < text.size()) {
-        FieldViews fields;
-        for (std::size_t column = 0; column < fields.size(); ++column) {
+        const std::size_t itemStart = at + leads[0].size();
+        for (std::size_t column = 0; column < leads.size(); ++column) {
             if (!LeadStandsAt(text, at, leads[column])) return false;
             at += leads[column].size();
             const std::size_t end = WrittenValueEnd(text, at);
             if (end == std::string_view::npos) return false;
-            fields[column] = text.substr(at, end - at);
-            if (!fields[column].empty() && IsTrailingSpace(fields[column].back())) return false;
+            if (end > at && IsTrailingSpace(text[end - 1])) return false;
+            if (column == 0 && end == at) return false;  // an empty Item: no entry
             at = end;
         }
-        if (FieldText(fields, EntryColumn::Item).empty()) return false;
         if (text.substr(at, kLineEnd.size()) != kLineEnd) return false;
         at += kLineEnd.size();
-        if (table.empty()) ReserveLike(table, at, text.size());
-        table.push_back(fields);
+        if (itemStarts.empty()) ReserveLike(itemStarts, at, text.size());
+        itemStarts.push_back(itemStart);
     }
-    return !table.empty();
+    return !itemStarts.empty();
+}
+
+// The views of the block whose Item value starts at itemStart, in a text
+// ReadWrittenForm took: each value ends at the first CR after it, as none
+// holds one, and the next starts after that line end's lead.
+// Only the first `columns` views are found; the others stay empty.
+FieldViews WrittenBlockAt(std::string_view text, std::size_t itemStart,
+                          std::size_t columns = kEntryColumnCount) {
+    const auto& leads = data_file_detail::ValueLeads();
+    FieldViews fields;
+    const char* const begin = text.data();
+    const char* at = begin + itemStart;
+    for (std::size_t column = 0; column < columns; ++column) {
+        if (column > 0) at += leads[column].size();
+        const char* end = NextCr(at, begin + text.size());
+        fields[column] = std::string_view(at, static_cast<std::size_t>(end - at));
+        at = end;
+    }
+    return fields;
 }
 
 }  // namespace
 
-DataFileRead ReadDataFileEntries(const std::string& path, DataFileEntries& entries) {
+int DataFileRows::Count() const {
+    return static_cast<int>(m_itemStarts.empty() ? m_table.size() : m_itemStarts.size());
+}
+
+FieldViews DataFileRows::Fields(int index) const {
+    const auto i = static_cast<std::size_t>(index);
+    if (m_itemStarts.empty()) return m_table[i];
+    const std::size_t block = m_itemStarts.size() - 1 - i;
+    // The rows are walked from the file's end to its start, which the
+    // processor does not foresee: the blocks a few rows on are asked for
+    // now, so that they are in the cache when their turn comes.
+    constexpr std::size_t kAhead = 8;
+    constexpr std::size_t kLine = 64;
+    if (block >= kAhead) {
+        const char* ahead = m_bytes.data() + m_itemStarts[block - kAhead];
+        const char* next = m_bytes.data() + m_itemStarts[block - kAhead + 1];
+        for (const char* line = ahead; line < next; line += kLine) __builtin_prefetch(line);
+    }
+    return WrittenBlockAt(m_bytes, m_itemStarts[block]);
+}
+
+std::string_view DataFileRows::Field(int index, EntryColumn column) const {
+    const auto i = static_cast<std::size_t>(index);
+    const auto c = static_cast<std::size_t>(ColumnIndex(column));
+    if (m_itemStarts.empty()) return m_table[i][c];
+    return WrittenBlockAt(m_bytes, m_itemStarts[m_itemStarts.size() - 1 - i], c + 1)[c];
+}
+
+std::size_t DataFileRows::ValueBytesAtMost() const {
+    std::size_t bytes = m_bytes.size();
+    for (const std::string& value : m_kept) bytes += value.size();
+    return bytes;
+}
+
+namespace {
+
+// Room in bytes for the file as it is now, in pages of 2 MB where the
+// system gives them: filling a large buffer page by page of 4 KB costs a
+// fault each, which took a fifth of the time of an export.
+void RoomForFile(const std::string& path, std::string& bytes) {
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+    const auto size = static_cast<std::size_t>(st.st_size);
+    constexpr std::size_t kHugePage = std::size_t{2} << 20;
+    if (size < 2 * kHugePage) return;
+    bytes.clear();
+    bytes.reserve(size + 1);
+    // From the first 2 MB boundary in the buffer, whole pages only.
+    const auto start = reinterpret_cast<std::uintptr_t>(bytes.data());
+    const std::size_t skip = (kHugePage - start % kHugePage) % kHugePage;
+    const std::size_t pages = (size - skip) / kHugePage;
+    if (pages > 0) madvise(bytes.data() + skip, pages * kHugePage, MADV_HUGEPAGE);  // a wish only
+}
+
+// Reads the file into bytes: where the blocks start when it is in the
+// written form, or else each entry's views in table (the top row first),
+// with the values that are not the file's own bytes in kept.
+DataFileRead ReadIntoViews(const std::string& path, std::string& bytes,
+                           std::vector<std::size_t>& itemStarts, std::vector<FieldViews>& table,
+                           std::deque<std::string>& kept) {
     DataFileRead read;
-    entries.kept.clear();
-    entries.table.clear();
-    read.opened = ReadOrCreateFileBytes(path, entries.bytes, &read.report);
+    kept.clear();
+    table.clear();
+    itemStarts.clear();
+    RoomForFile(path, bytes);
+    read.opened = ReadOrCreateFileBytes(path, bytes, &read.report);
     if (!read.opened) return read;
-    if (ReadWrittenForm(entries.bytes, entries.table)) {
-        read.entries = static_cast<int>(entries.table.size());
-        read.report.bytes = entries.bytes.size();
-        std::reverse(entries.table.begin(), entries.table.end());
+    if (ReadWrittenForm(bytes, itemStarts)) {
+        read.entries = static_cast<int>(itemStarts.size());
+        read.report.bytes = bytes.size();
         return read;
     }
-    entries.table.clear();
+    itemStarts.clear();
     DataFileReader reader(
         [&](const FieldViews& fields) {
             ++read.entries;
-            entries.table.push_back(fields);
+            table.push_back(fields);
         },
-        entries.bytes, entries.kept);
+        bytes, kept);
     ReadTextLines(
-        entries.bytes, [&reader](std::string_view line) { reader.Line(line); }, &read.report);
+        bytes, [&reader](std::string_view line) { reader.Line(line); }, &read.report);
     reader.Finish();
     read.linesPassedOver = reader.LinesPassedOver();
     read.report.digest.reset();
     // The file lists the entries from the bottom one up.
-    std::reverse(entries.table.begin(), entries.table.end());
+    std::reverse(table.begin(), table.end());
+    return read;
+}
+
+}  // namespace
+
+DataFileRead ReadDataFileRows(const std::string& path, DataFileRows& rows) {
+    return ReadIntoViews(path, rows.m_bytes, rows.m_itemStarts, rows.m_table, rows.m_kept);
+}
+
+DataFileRead ReadDataFileEntries(const std::string& path, DataFileEntries& entries) {
+    std::vector<std::size_t> itemStarts;
+    const DataFileRead read =
+        ReadIntoViews(path, entries.bytes, itemStarts, entries.table, entries.kept);
+    if (!itemStarts.empty()) {
+        entries.table.reserve(itemStarts.size());
+        for (auto start = itemStarts.rbegin(); start != itemStarts.rend(); ++start)
+            entries.table.push_back(WrittenBlockAt(entries.bytes, *start));
+    }
     return read;
 }
 

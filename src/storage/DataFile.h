@@ -94,19 +94,50 @@ DataFileRead ReadDataFile(const std::string& path,
 DataFileRead ReadDataText(std::string_view text, const std::function<void(const Entry&)>& onEntry);
 
 // The entries of a data file read whole, for a task that only reads them
-// (the command line's export and report): the file's bytes held once, each
-// entry eight views, mostly of those bytes, with no list built.
+// in the table's order (the command line's export and report): the file's
+// bytes held once, with no list built and no views held. A file exactly as
+// the writer writes it keeps only where each block starts, and an entry's
+// views are found again when asked for; any other file is read by the line
+// reader into views, mostly of the bytes.
+class DataFileRows {
+public:
+    DataFileRows() = default;
+    // Not copied or moved: the views of the table may be of the bytes.
+    DataFileRows(const DataFileRows&) = delete;
+    DataFileRows& operator=(const DataFileRows&) = delete;
+
+    int Count() const;
+    // The entry at index of the table's order: the top row first.
+    FieldViews Fields(int index) const;
+    // One of its values, found without the ones after it.
+    std::string_view Field(int index, EntryColumn column) const;
+    // At least the bytes of all the entries' values together.
+    std::size_t ValueBytesAtMost() const;
+    const std::string& Bytes() const { return m_bytes; }
+
+private:
+    friend DataFileRead ReadDataFileRows(const std::string& path, DataFileRows& rows);
+    std::string m_bytes;
+    // A file in the written form: where each block's Item value starts, in
+    // the file's order (the bottom row first).
+    std::vector<std::size_t> m_itemStarts;
+    // Any other file: each entry's views in the table's order, and the
+    // values that are not the file's own bytes.
+    std::vector<FieldViews> m_table;
+    std::deque<std::string> m_kept;
+};
+
+// The same entries, in the same order, and the same DataFileRead as
+// ReadDataFile gives, each put on top of a list, but for the digest, which
+// is not made: nothing compares the file afterwards.
+DataFileRead ReadDataFileRows(const std::string& path, DataFileRows& rows);
+
+// The same read, every entry's views in a table.
 struct DataFileEntries {
     std::string bytes;              // the file as read
     std::deque<std::string> kept;   // the values that are not the file's own bytes
     std::vector<FieldViews> table;  // in the table's order: the top row first
 };
-
-// The same entries, in the same order, and the same DataFileRead as
-// ReadDataFile gives, each put on top of a list, but for the digest, which
-// is not made: nothing compares the file afterwards. A file exactly as the
-// writer writes it is read straight from its bytes; any other through the
-// line reader.
 DataFileRead ReadDataFileEntries(const std::string& path, DataFileEntries& entries);
 
 namespace data_file_detail {

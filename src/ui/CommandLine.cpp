@@ -88,10 +88,10 @@ bool ReadWhole(const DataFileRead& read, std::FILE* err) {
 // them, read without building the list: the export and the report only
 // read them. A folder without hv.dat has no entries and is left without
 // one. False, with the reason on err, as ReadWhole says.
-bool ReadEntries(DataFileEntries& entries, std::FILE* err) {
+bool ReadEntries(DataFileRows& entries, std::FILE* err) {
     struct stat st {};
     if (stat(kDataFileName, &st) != 0 && errno == ENOENT) return true;
-    return ReadWhole(ReadDataFileEntries(kDataFileName, entries), err);
+    return ReadWhole(ReadDataFileRows(kDataFileName, entries), err);
 }
 
 std::string BaseName(const std::string& path) {
@@ -113,10 +113,11 @@ std::string FromStartFolder(const std::string& path) {
 }
 
 int WriteReport(std::FILE* err) {
-    DataFileEntries entries;
+    DataFileRows entries;
     if (!ReadEntries(entries, err)) return kExitFailed;
     CostTotal total;
-    for (const FieldViews& fields : entries.table) total.Add(FieldText(fields, EntryColumn::Cost));
+    // In the file's order, which is the bytes' own: the sum is the same.
+    for (int i = entries.Count() - 1; i >= 0; --i) total.Add(entries.Field(i, EntryColumn::Cost));
     std::string page;
     std::string row;
     for (const auto& [name, text] :
@@ -130,12 +131,14 @@ int WriteReport(std::FILE* err) {
         }
         *text = std::move(found.text);
     }
-    const std::optional<std::string> html = BuildReportPage(entries.table, total, page, row);
-    if (!html) {
+    const ReportPageWriter html({entries.Count(), [&entries](int i) { return entries.Fields(i); },
+                                 entries.ValueBytesAtMost()},
+                                total, page, row);
+    if (!html.FitsIn()) {
         Error(err, "could not build report.htm: it would take more than 1 GB");
         return kExitFailed;
     }
-    if (!WriteReportFile(kReportFile, *html)) {
+    if (!WriteReportFile(kReportFile, html)) {
         Error(err, "could not write report.htm");
         return kExitFailed;
     }
@@ -144,14 +147,15 @@ int WriteReport(std::FILE* err) {
 
 // file is the path to write, shown the name the user gave.
 int ExportCsv(const std::string& file, const std::string& shown, std::FILE* out, std::FILE* err) {
-    DataFileEntries entries;
+    DataFileRows entries;
     if (!ReadEntries(entries, err)) return kExitFailed;
+    auto fieldsOf = [&entries](int index) { return entries.Fields(index); };
     if (file == "-") {
         struct Stream {
             std::FILE* out;
             void Write(std::string_view text) { std::fwrite(text.data(), 1, text.size(), out); }
         } stream{out};
-        WriteCsv(std::span<const FieldViews>(entries.table), stream);
+        WriteCsv(entries.Count(), fieldsOf, stream);
         if (std::fflush(out) != 0 || std::ferror(out) != 0) {
             Error(err, "could not write the CSV to standard output");
             return kExitFailed;
@@ -163,7 +167,7 @@ int ExportCsv(const std::string& file, const std::string& shown, std::FILE* out,
         return kExitFailed;
     }
     SafeFileWriter writer(file);
-    WriteCsv(std::span<const FieldViews>(entries.table), writer);
+    WriteCsv(entries.Count(), fieldsOf, writer);
     if (!writer.Commit()) {
         Error(err, "could not write " + shown);
         return kExitFailed;

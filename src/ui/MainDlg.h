@@ -26,6 +26,8 @@
 #include "storage/DataFileKeeper.h"
 #include "ui/ResourceIds.h"
 
+class ReportPageWriter;
+
 class CMainDlg : public CDialog {
 public:
     explicit CMainDlg(CWnd* pParent = nullptr);
@@ -113,7 +115,8 @@ public:
     void GenerateReport();
     // None when the template was refused, as a box has said.
     std::optional<CString> ReadTextFile(const CString& strFileName);
-    int WriteTextFile(const CString& strFileName, const CString& strText);
+    // The page is written as it is made, never held whole.
+    int WriteTextFile(const CString& strFileName, const ReportPageWriter& page);
 
     // Find: the table shows the entries that hold the find box's text.
     void FindEntries();

@@ -23,8 +23,8 @@ void CMainDlg::GenerateReport() {
     if (!page) return;
     const std::optional<CString> row = ReadTextFile(kRowTemplateFile);
     if (!row) return;
-    std::optional<std::string> html = BuildReportPage(m_entries, m_costTotal, *page, *row);
-    if (!html) {
+    const ReportPageWriter html(RowsOf(m_entries), m_costTotal, *page, *row);
+    if (!html.FitsIn()) {
         MessageBox("Halvenor could not build report.htm: it would take more than 1 GB.",
                    "Error Saving File.", MB_OK | MB_ICONEXCLAMATION);
         return;
@@ -33,7 +33,7 @@ void CMainDlg::GenerateReport() {
     if (m_entries.Count() > 0) ShowEntryInFields(m_entries.At(m_entries.Count() - 1));
 
     m_strReportFile = kReportFile;
-    if (WriteTextFile(m_strReportFile, *html) != -1) {
+    if (WriteTextFile(m_strReportFile, html) != -1) {
         const CString question = "Your Page Has Been Generated.\nYour page was written to:\n" +
                                  m_strReportFile + "\nWould you like to view it?";
         if (AfxMessageBox(question, MB_YESNO) == IDYES)
@@ -56,8 +56,8 @@ std::optional<CString> CMainDlg::ReadTextFile(const CString& strFileName) {
 }
 
 // The report is written whole or not at all: a failure leaves the old file.
-int CMainDlg::WriteTextFile(const CString& strFileName, const CString& strText) {
-    if (!WriteReportFile(strFileName, strText)) {
+int CMainDlg::WriteTextFile(const CString& strFileName, const ReportPageWriter& page) {
+    if (!WriteReportFile(strFileName, page)) {
         MessageBox("Save to File", "Error Saving File.", MB_OK);
         return -1;
     }

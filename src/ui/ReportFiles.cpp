@@ -1,5 +1,7 @@
 #include "ui/ReportFiles.h"
 
+#include <new>
+
 TemplateRead ReadTemplateFile(const char* name) {
     TemplateRead read;
     std::string bytes;
@@ -30,5 +32,16 @@ bool WriteReportFile(const std::string& path, std::string_view page) {
         rest.remove_prefix(end + 1);
     }
     file.Write(rest);
+    return file.Commit();
+}
+
+bool WriteReportFile(const std::string& path, const ReportPageWriter& page) {
+    SafeFileWriter file(path);
+    if (!file.IsOpen()) return false;
+    try {
+        page.WriteTo([&file](std::string_view piece) { file.Write(piece); }, ReportLineEnds::CrLf);
+    } catch (const std::bad_alloc&) {
+        return false;  // what was written is discarded with the writer
+    }
     return file.Commit();
 }

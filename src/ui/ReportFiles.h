@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "report/ReportPage.h"
 #include "storage/SafeFile.h"
 
 inline constexpr char kPageTemplateFile[] = "ReportOutside.htm";
@@ -36,3 +37,7 @@ std::string TemplateRefusal(const WholeFileRead& read);
 // Writes the page with each line feed made CR LF, whole or not at all: a
 // failure leaves the old file. True when the file holds the page.
 bool WriteReportFile(const std::string& path, std::string_view page);
+
+// The same for a page written as it is made: its pieces go to the new file
+// as they come, so the page is never held whole.
+bool WriteReportFile(const std::string& path, const ReportPageWriter& page);

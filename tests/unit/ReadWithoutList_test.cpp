@@ -130,6 +130,35 @@ Output ThroughViews(const std::string& path, DataFileEntries& entries) {
     return out;
 }
 
+// The command line's own read: no table of views, each entry's views found
+// again as the export and the report walk the rows.
+Output ThroughRows(const std::string& path) {
+    Output out;
+    DataFileRows rows;
+    out.read = ReadDataFileRows(path, rows);
+    auto fieldsOf = [&rows](int index) { return rows.Fields(index); };
+    Text csv;
+    WriteCsv(rows.Count(), fieldsOf, csv);
+    out.csv = std::move(csv.bytes);
+    CostTotal total;
+    for (int i = 0; i < rows.Count(); ++i) total.Add(FieldText(rows.Fields(i), EntryColumn::Cost));
+    const ReportPageWriter page({rows.Count(), fieldsOf, rows.ValueBytesAtMost()}, total, kPage,
+                                kRow);
+    if (page.FitsIn())
+        page.WriteTo([&out](std::string_view piece) { out.report += piece; });
+    else
+        out.report = "none";
+    return out;
+}
+
+// A file as the program writes it but for a few bytes deep inside its huge
+// value, where the check of the written form goes sixteen bytes at a time.
+std::string WrittenWith(std::string_view bytes) {
+    std::string text = WrittenByTheProgram(false);
+    text.replace(text.find(std::string(1000, 'y')) + 777, bytes.size(), bytes);
+    return text;
+}
+
 class ReadWithoutListTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -146,11 +175,12 @@ private:
     fs::path m_folder;
 };
 
-TEST_F(ReadWithoutListTest, EveryKindOfFileGivesTheListsExportReportAndRead) {
+// hv.dat files of every kind, by name.
+std::vector<std::pair<std::string, std::string>> KindsOfFile() {
     const std::string plain =
         "CREATOR=HV 1.0\r\nITEM=Cake\r\nSTATUS=Paid\r\nCOST=180\r\nDATE=\r\nSUPPLIER=Bakery\r\n"
         "SUPPLIERCONTACT=\r\nSUPPLIERDETAIL=\r\nNOTES=<b>&amp;</b>\r\n";
-    const std::vector<std::pair<std::string, std::string>> files{
+    return {
         {"written by the program", WrittenByTheProgram(false)},
         {"written, with a trailing blank", WrittenByTheProgram(true)},
         {"written, then cut short", WrittenByTheProgram(false).substr(0, 5000)},
@@ -161,6 +191,10 @@ TEST_F(ReadWithoutListTest, EveryKindOfFileGivesTheListsExportReportAndRead) {
         {"plain", plain},
         {"empty", ""},
     };
+}
+
+TEST_F(ReadWithoutListTest, EveryKindOfFileGivesTheListsExportReportAndRead) {
+    const auto files = KindsOfFile();
     for (const auto& [name, bytes] : files) {
         SCOPED_TRACE(name);
         const std::string path = Write(bytes);
@@ -176,6 +210,30 @@ TEST_F(ReadWithoutListTest, EveryKindOfFileGivesTheListsExportReportAndRead) {
         EXPECT_EQ(views.read.TookAllIn(), list.read.TookAllIn());
         EXPECT_TRUE(views.csv == list.csv) << "the CSV differs";
         EXPECT_TRUE(views.report == list.report) << "the report differs";
+    }
+}
+
+TEST_F(ReadWithoutListTest, TheRowsFoundAgainGiveTheListsExportReportAndRead) {
+    auto files = KindsOfFile();
+    files.emplace_back("written, with a byte that is not UTF-8", WrittenWith("\xE9"));
+    files.emplace_back("written, with a line feed alone", WrittenWith("\n"));
+    files.emplace_back("written, with a carriage return alone", WrittenWith("\r"));
+    files.emplace_back("written, with a tab and a NUL", WrittenWith("\t\0"sv));
+    files.emplace_back("written, with an accent and an emoji",
+                       WrittenWith("\xC3\xA9\xF0\x9F\x8E\x89"));
+    for (const auto& [name, bytes] : files) {
+        SCOPED_TRACE(name);
+        const std::string path = Write(bytes);
+        const Output list = ThroughTheList(path);
+        const Output rows = ThroughRows(path);
+        EXPECT_EQ(rows.read.opened, list.read.opened);
+        EXPECT_EQ(rows.read.entries, list.read.entries);
+        EXPECT_EQ(rows.read.linesPassedOver, list.read.linesPassedOver);
+        EXPECT_EQ(rows.read.report.bytes, list.read.report.bytes);
+        EXPECT_EQ(rows.read.report.undecodable, list.read.report.undecodable);
+        EXPECT_EQ(rows.read.report.nulOutsideValue, list.read.report.nulOutsideValue);
+        EXPECT_TRUE(rows.csv == list.csv) << "the CSV differs";
+        EXPECT_TRUE(rows.report == list.report) << "the report differs";
     }
 }
 
