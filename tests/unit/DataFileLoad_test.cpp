@@ -14,6 +14,7 @@
 
 #include "FileFixtures.h"
 #include "HangGuard.h"
+#include "SameRead.h"
 
 namespace {
 
@@ -84,13 +85,8 @@ TEST_F(DataFileLoadTest, GivesTheListAndTheReadThatOneThreadGives) {
         const Loaded one = OnOneThread(Path());
         const Loaded two = OnTwoThreads(Path());
         EXPECT_EQ(two.bytes, one.bytes);
-        EXPECT_EQ(two.read.opened, one.read.opened);
-        EXPECT_EQ(two.read.entries, one.read.entries);
-        EXPECT_EQ(two.read.linesPassedOver, one.read.linesPassedOver);
-        EXPECT_EQ(two.read.report.bytes, one.read.report.bytes);
+        ExpectSameRead(two.read, one.read);
         EXPECT_EQ(two.read.report.digest, one.read.report.digest);
-        EXPECT_EQ(two.read.report.undecodable, one.read.report.undecodable);
-        EXPECT_EQ(two.read.report.nulOutsideValue, one.read.report.nulOutsideValue);
     }
     // The comparison is only worth something if the files hold entries.
     WriteBytes(Path(), ManyEntries(5000));
