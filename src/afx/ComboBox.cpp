@@ -136,7 +136,13 @@ void CComboLineBatch::SortFolded() {
     const auto before = [this](const SortKey& a, const SortKey& b) {
         if (a.head0 != b.head0) return a.head0 < b.head0;
         if (a.head1 != b.head1) return a.head1 < b.head1;
-        const int c = Folded(m_lines[a.line]).compare(Folded(m_lines[b.line]));
+        const std::string_view first = Folded(m_lines[a.line]);
+        const std::string_view second = Folded(m_lines[b.line]);
+        // The first sixteen bytes agree, zero padding included: a text of
+        // at most sixteen bytes then begins the other.
+        if ((first.size() <= 16 || second.size() <= 16) && first.size() != second.size())
+            return first.size() < second.size();
+        const int c = first.size() <= 16 ? 0 : first.compare(second);
         return c != 0 ? c < 0 : a.line < b.line;
     };
     // The lookup table is not needed to join the lines to a list; a line
@@ -146,10 +152,14 @@ void CComboLineBatch::SortFolded() {
     m_order.reserve(keys.size());
     m_sorted = true;
     const bool mayHoldCopies = MayHoldCopies();
-    const auto takeLine = [this, mayHoldCopies](const SortKey& key) {
-        if (mayHoldCopies && !m_order.empty() &&
-            Folded(m_lines[m_order.back()]) == Folded(m_lines[key.line]))
+    const SortKey* kept = nullptr;
+    // Texts that fold alike stand together: each but the first is a copy.
+    // Their first sixteen bytes tell most texts apart without reading them.
+    const auto takeLine = [&](const SortKey& key) {
+        if (mayHoldCopies && kept != nullptr && kept->head0 == key.head0 &&
+            kept->head1 == key.head1 && Folded(m_lines[kept->line]) == Folded(m_lines[key.line]))
             return;
+        kept = &key;
         m_order.push_back(key.line);
     };
     if (keys.size() < kLinesForTwoThreads) {

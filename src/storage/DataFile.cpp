@@ -75,6 +75,23 @@ CString BlankItem(std::string_view blanks) {
 
 }  // namespace
 
+namespace {
+
+// The field whose file key is key, none for any other text. Every line of
+// a file asks, so the keys are told apart by their lengths before their
+// bytes, and the few bytes are compared here rather than by a call.
+const EntryField* FieldOfKey(std::string_view key) {
+    for (const EntryField& field : kEntryFields) {
+        if (field.fileKey.size() != key.size()) continue;
+        std::size_t i = 0;
+        while (i < key.size() && key[i] == field.fileKey[i]) ++i;
+        if (i == key.size()) return &field;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
 void DataFileReader::Line(std::string_view line) {
     const std::string_view whole = line;
     std::size_t end = line.size();
@@ -104,10 +121,13 @@ void DataFileReader::Line(std::string_view line) {
     }
     const std::string_view key = line.substr(0, equals);
     const std::string_view value = line.substr(equals + 1);
-    if (key == FieldOf(EntryColumn::Item).fileKey)
+    const EntryField* field = FieldOfKey(key);
+    if (field == nullptr)
+        ++m_passedOver;
+    else if (field->column == EntryColumn::Item)
         StartEntry(value, whole.substr(key.size() + 1));
     else
-        FillField(key, value);
+        FillField(field->column, value);
 }
 
 // Each ITEM line starts a fresh entry. rawValue is the line's own bytes
@@ -158,26 +178,21 @@ bool DataFileReader::StagedItemIsEmpty() const {
                      : FieldText(m_staged, EntryColumn::Item).empty();
 }
 
-void DataFileReader::FillField(std::string_view key, std::string_view value) {
-    for (const EntryField& field : kEntryFields) {
-        if (key != field.fileKey) continue;
-        const auto column = static_cast<std::size_t>(field.column);
-        if (!m_inBlock) {
-            // Before the first ITEM line there is no entry to fill.
-            ++m_passedOver;
-            return;
-        }
-        if (m_filled.test(column)) {
-            // The field's earlier line in this block is replaced.
-            ++m_passedOver;
-        } else {
-            m_filled.set(column);
-            ++m_blockLines;
-        }
-        SetField(field.column, value);
+void DataFileReader::FillField(EntryColumn column, std::string_view value) {
+    const auto index = static_cast<std::size_t>(column);
+    if (!m_inBlock) {
+        // Before the first ITEM line there is no entry to fill.
+        ++m_passedOver;
         return;
     }
-    ++m_passedOver;
+    if (m_filled.test(index)) {
+        // The field's earlier line in this block is replaced.
+        ++m_passedOver;
+    } else {
+        m_filled.set(index);
+        ++m_blockLines;
+    }
+    SetField(column, value);
 }
 
 void DataFileReader::Finish() { HandOn(); }

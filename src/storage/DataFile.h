@@ -54,7 +54,7 @@ public:
 
 private:
     void StartEntry(std::string_view value, std::string_view rawValue);
-    void FillField(std::string_view key, std::string_view value);
+    void FillField(EntryColumn column, std::string_view value);
     void HandOn();
     void SetField(EntryColumn column, std::string_view value);
     void SetMadeField(EntryColumn column, CString made);  // a value made here, not the line's
