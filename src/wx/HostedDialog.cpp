@@ -139,9 +139,10 @@ void HostedDialog::AttachList() {
         else
             list->DeselectByUser();
     };
-    // The click is handed on once GTK has finished with it.
+    // The click is handed on once GTK has finished with it, and before the
+    // frame that shows it is painted.
     m_list.widget->onBodyClick = [this]() {
-        CallAfter([this]() {
+        m_beforePaint.Post([this]() {
             Deliver([this](CDialog& d) {
                 NMHDR header{m_list.id, NM_CLICK};
                 d.SendNotify(header);
@@ -149,7 +150,7 @@ void HostedDialog::AttachList() {
         });
     };
     m_list.widget->onHeaderClick = [this](int column) {
-        CallAfter([this, column]() {
+        m_beforePaint.Post([this, column]() {
             Deliver([this, column](CDialog& d) {
                 NMLISTVIEW notify{{m_list.id, LVN_COLUMNCLICK}, -1, column};
                 d.SendNotify(notify.hdr);

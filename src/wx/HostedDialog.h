@@ -17,6 +17,7 @@
 #include <set>
 #include <vector>
 
+#include "BeforePaint.h"
 #include "afx/Dialog.h"
 
 class CMonthCalCtrl;
@@ -126,4 +127,5 @@ private:
     unsigned long m_dialogRevision = ULONG_MAX;
     unsigned long m_focusSerial = 0;  // the core's focus request carried out last
     std::vector<int> m_changeIds;     // edit boxes whose every change the dialog hears of
+    BeforePaint m_beforePaint;        // the list's clicks, handed on after GTK's handling
 };

@@ -87,9 +87,14 @@ void KeyDown(wxWindow& target, int key, int modifiers) {
 
 void Settle() {
     // Bounded: a widget that kept queueing work would fail the checks that
-    // follow rather than hang the run.
-    for (int round = 0; round < 50 && wxTheApp->HasPendingEvents(); ++round)
+    // follow rather than hang the run. The main loop's own sources run too:
+    // a click is handed on from one of them.
+    for (int round = 0; round < 50; ++round) {
+        const bool glibWork = g_main_context_pending(nullptr) != FALSE;
+        if (!glibWork && !wxTheApp->HasPendingEvents()) break;
+        if (glibWork) g_main_context_iteration(nullptr, FALSE);
         wxTheApp->ProcessPendingEvents();
+    }
 }
 
 int GtkRowCount(wxDataViewCtrl& view) {
