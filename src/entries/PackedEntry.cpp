@@ -20,9 +20,9 @@ FieldViews ViewsOf(const Entry& entry) {
 
 PackedEntry::PackedEntry(const Entry& entry) : PackedEntry(ViewsOf(entry)) {}
 
-PackedEntry::PackedEntry(const FieldViews& entry) {
+PackedEntry::PackedEntry(const FieldViews& fields) {
     std::size_t length = 0;
-    for (const std::string_view field : entry) length += field.size();
+    for (const std::string_view field : fields) length += field.size();
     // The ends are 32-bit: an entry's texts together cannot reach 4 GiB
     // (the data file's reader and every editor field stop far below).
     if (length > std::numeric_limits<End>::max()) throw std::bad_alloc();
@@ -30,8 +30,8 @@ PackedEntry::PackedEntry(const FieldViews& entry) {
     char* text = m_block.get() + kEndsSize;
     End end = 0;
     for (std::size_t column = 0; column < kEntryColumnCount; ++column) {
-        std::copy(entry[column].begin(), entry[column].end(), text + end);
-        end += static_cast<End>(entry[column].size());
+        std::copy(fields[column].begin(), fields[column].end(), text + end);
+        end += static_cast<End>(fields[column].size());
         std::memcpy(m_block.get() + column * sizeof(End), &end, sizeof(End));
     }
 }
