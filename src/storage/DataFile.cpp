@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <thread>
 #include <utility>
 
 #include "afx/LineBreaks.h"
@@ -346,17 +347,16 @@ void ReserveLike(std::vector<std::size_t>& starts, std::size_t firstEnd, std::si
     starts.reserve(std::min(likely + likely / 8, textSize / sizeof(std::size_t) + 1));
 }
 
-// Where each block's Item value starts in a text exactly as WriteEntries
-// writes it, in the file's order; false when the text is anything else (no
-// entry, another line end, a line the writer never writes, a value with
-// trailing blanks or bytes that are not UTF-8), which the line reader then
-// reads. On such a file the line reader would take each line as it stands
-// and pass none over.
-bool ReadWrittenForm(std::string_view text, std::vector<std::size_t>& itemStarts) {
+// The blocks of text from `at` to its end, each exactly as WriteEntries
+// writes it, their Item values' starts appended to itemStarts; false when
+// any part is anything else (another line end, a line the writer never
+// writes, a value with trailing blanks or bytes that are not UTF-8, an
+// empty Item) or there is no block.
+bool ReadWrittenBlocks(std::string_view text, std::size_t at, std::vector<std::size_t>& itemStarts) {
     using namespace data_file_detail;
-    if (!text.starts_with(kHeader)) return false;
     const auto& leads = ValueLeads();
-    std::size_t at = kHeader.size();
+    const std::size_t first = at;
+    const std::size_t before = itemStarts.size();
     while (at < text.size()) {
         const std::size_t itemStart = at + leads[0].size();
         for (std::size_t column = 0; column < leads.size(); ++column) {
@@ -370,10 +370,59 @@ bool ReadWrittenForm(std::string_view text, std::vector<std::size_t>& itemStarts
         }
         if (text.substr(at, kLineEnd.size()) != kLineEnd) return false;
         at += kLineEnd.size();
-        if (itemStarts.empty()) ReserveLike(itemStarts, at, text.size());
+        if (itemStarts.size() == before) ReserveLike(itemStarts, at - first, text.size() - first);
         itemStarts.push_back(itemStart);
     }
-    return !itemStarts.empty();
+    return itemStarts.size() > before;
+}
+
+// Where each block's Item value starts in a text exactly as WriteEntries
+// writes it, in the file's order; false when the text is anything else,
+// which the line reader then reads. On such a file the line reader would
+// take each line as it stands and pass none over.
+bool ReadWrittenForm(std::string_view text, std::vector<std::size_t>& itemStarts) {
+    return text.starts_with(data_file_detail::kHeader) &&
+           ReadWrittenBlocks(text, data_file_detail::kHeader.size(), itemStarts);
+}
+
+}  // namespace
+
+namespace data_file_detail {
+
+// In the written form every CR LF ends a line and an empty line stands only
+// between two blocks, so the first "\r\n\r\nITEM=" at or after splitNear
+// marks where a block starts, two bytes on. The text is in the written form
+// exactly when both halves are: the first with the header and its blocks,
+// the second with blocks only; a file in any other form fails in one half
+// or the other and goes to the line reader whole. The second half is
+// looked at on a thread of its own while this one looks at the first.
+bool ReadWrittenFormInHalves(std::string_view text, std::size_t splitNear,
+                             std::vector<std::size_t>& itemStarts) {
+    constexpr std::string_view kBetweenBlocks = "\r\n\r\nITEM=";
+    const std::size_t found = text.find(kBetweenBlocks, std::min(splitNear, text.size()));
+    if (found == std::string_view::npos) return ReadWrittenForm(text, itemStarts);
+    const std::size_t split = found + kLineEnd.size();
+    std::vector<std::size_t> secondStarts;
+    bool secondOk = false;
+    std::thread second([&] { secondOk = ReadWrittenBlocks(text, split, secondStarts); });
+    const bool firstOk = ReadWrittenForm(text.substr(0, split), itemStarts);
+    second.join();
+    if (!firstOk || !secondOk) return false;
+    itemStarts.insert(itemStarts.end(), secondStarts.begin(), secondStarts.end());
+    return true;
+}
+
+}  // namespace data_file_detail
+
+namespace {
+
+// A file this large is looked at in two halves at once: below it, a
+// thread costs more than it saves.
+constexpr std::size_t kHalvesFrom = std::size_t{1} << 20;
+
+bool ReadWrittenFormOfFile(std::string_view text, std::vector<std::size_t>& itemStarts) {
+    if (text.size() < kHalvesFrom) return ReadWrittenForm(text, itemStarts);
+    return data_file_detail::ReadWrittenFormInHalves(text, text.size() / 2, itemStarts);
 }
 
 // The views of the block whose Item value starts at itemStart, in a text
@@ -464,7 +513,7 @@ DataFileRead ReadIntoViews(const std::string& path, std::string& bytes,
     RoomForFile(path, bytes);
     read.opened = ReadOrCreateFileBytes(path, bytes, &read.report);
     if (!read.opened) return read;
-    if (ReadWrittenForm(bytes, itemStarts)) {
+    if (ReadWrittenFormOfFile(bytes, itemStarts)) {
         read.entries = static_cast<int>(itemStarts.size());
         read.report.bytes = bytes.size();
         return read;

@@ -148,6 +148,12 @@ inline constexpr std::string_view kLineEnd = "\r\n";
 // A value never breaks its line, whatever it holds; spare keeps a changed
 // copy.
 std::string_view SingleLineValue(std::string_view value, std::string& spare);
+// What the read of a file in the written form finds (where each block's
+// Item value starts, and whether the text is in that form at all), found
+// in two halves at once, split at the first block that starts at or after
+// splitNear.
+bool ReadWrittenFormInHalves(std::string_view text, std::size_t splitNear,
+                             std::vector<std::size_t>& itemStarts);
 }  // namespace data_file_detail
 
 // Writes the entries as the file's bytes to sink, which has Write(text).

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <span>
@@ -15,6 +16,7 @@
 #include "report/ReportPage.h"
 #include "storage/CsvExport.h"
 #include "storage/DataFile.h"
+#include "ui/CommandLine.h"
 
 namespace {
 
@@ -234,6 +236,62 @@ TEST_F(ReadWithoutListTest, TheRowsFoundAgainGiveTheListsExportReportAndRead) {
         EXPECT_EQ(rows.read.report.nulOutsideValue, list.read.report.nulOutsideValue);
         EXPECT_TRUE(rows.csv == list.csv) << "the CSV differs";
         EXPECT_TRUE(rows.report == list.report) << "the report differs";
+    }
+}
+
+std::string Drained(std::FILE* file) {
+    std::rewind(file);
+    std::string text;
+    char buffer[1 << 16];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) text.append(buffer, n);
+    std::fclose(file);
+    return text;
+}
+
+std::string LineFeedsAsCrLf(std::string_view text) {
+    std::string made;
+    for (const char c : text) {
+        if (c == '\n') made += '\r';
+        made += c;
+    }
+    return made;
+}
+
+// The command line's export, to a file and to standard output, and its
+// report, made on two threads for a large file, give the list's bytes.
+TEST_F(ReadWithoutListTest, TheCommandLinesExportAndReportGiveTheListsBytes) {
+    auto files = KindsOfFile();
+    files.emplace_back("written, with a byte that is not UTF-8", WrittenWith("\xE9"));
+    const fs::path startFolder = fs::current_path();
+    for (const auto& [name, bytes] : files) {
+        SCOPED_TRACE(name);
+        const std::string path = Write(bytes);
+        const Output list = ThroughTheList(path);
+        const std::string folder = fs::path(path).parent_path().string();
+        WriteBytes(folder + "/ReportOutside.htm", std::string(kPage));
+        WriteBytes(folder + "/ReportInside.htm", std::string(kRow));
+        const std::string csvPath = folder + "/out.csv";
+        std::FILE* out = std::tmpfile();
+        std::FILE* err = std::tmpfile();
+        std::vector<int> statuses;
+        for (const std::vector<std::string>& args :
+             {std::vector<std::string>{"--export-csv", csvPath, folder},
+              {"--export-csv", "-", folder},
+              {"--report", folder}})
+            statuses.push_back(RunCommandLineTask(ParseCommandLine(args), out, err));
+        fs::current_path(startFolder);
+        std::fclose(err);
+        const std::string csvOut = Drained(out);
+        // A file that is not read whole is refused by all three.
+        if (statuses != std::vector<int>{0, 0, 0}) {
+            EXPECT_EQ(statuses, (std::vector<int>{1, 1, 1}));
+            EXPECT_FALSE(list.read.TookAllIn());
+            continue;
+        }
+        EXPECT_TRUE(csvOut == list.csv) << "the CSV on standard output differs";
+        EXPECT_TRUE(ReadBytes(csvPath) == list.csv) << "the CSV file differs";
+        EXPECT_TRUE(ReadBytes(folder + "/report.htm") == LineFeedsAsCrLf(list.report))
+            << "report.htm differs";
     }
 }
 
