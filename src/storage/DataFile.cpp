@@ -18,6 +18,7 @@
 #include "afx/LineBreaks.h"
 #include "afx/Utf8.h"
 #include "entries/EntryFields.h"
+#include "storage/MappedFile.h"
 #include "storage/TextDecoding.h"
 
 namespace {
@@ -460,22 +461,22 @@ FieldViews DataFileRows::Fields(int index) const {
     constexpr std::size_t kAhead = 8;
     constexpr std::size_t kLine = 64;
     if (block >= kAhead) {
-        const char* ahead = m_bytes.data() + m_itemStarts[block - kAhead];
-        const char* next = m_bytes.data() + m_itemStarts[block - kAhead + 1];
+        const char* ahead = m_text.data() + m_itemStarts[block - kAhead];
+        const char* next = m_text.data() + m_itemStarts[block - kAhead + 1];
         for (const char* line = ahead; line < next; line += kLine) __builtin_prefetch(line);
     }
-    return WrittenBlockAt(m_bytes, m_itemStarts[block]);
+    return WrittenBlockAt(m_text, m_itemStarts[block]);
 }
 
 std::string_view DataFileRows::Field(int index, EntryColumn column) const {
     const auto i = static_cast<std::size_t>(index);
     const auto c = static_cast<std::size_t>(ColumnIndex(column));
     if (m_itemStarts.empty()) return m_table[i][c];
-    return WrittenBlockAt(m_bytes, m_itemStarts[m_itemStarts.size() - 1 - i], c + 1)[c];
+    return WrittenBlockAt(m_text, m_itemStarts[m_itemStarts.size() - 1 - i], c + 1)[c];
 }
 
 std::size_t DataFileRows::ValueBytesAtMost() const {
-    std::size_t bytes = m_bytes.size();
+    std::size_t bytes = m_text.size();
     for (const std::string& value : m_kept) bytes += value.size();
     return bytes;
 }
@@ -500,22 +501,34 @@ void RoomForFile(const std::string& path, std::string& bytes) {
     if (pages > 0) madvise(bytes.data() + skip, pages * kHugePage, MADV_HUGEPAGE);  // a wish only
 }
 
-// Reads the file into bytes: where the blocks start when it is in the
-// written form, or else each entry's views in table (the top row first),
-// with the values that are not the file's own bytes in kept.
-DataFileRead ReadIntoViews(const std::string& path, std::string& bytes,
-                           std::vector<std::size_t>& itemStarts, std::vector<FieldViews>& table,
-                           std::deque<std::string>& kept) {
+// A file this large is mapped rather than read, where the system lets it:
+// below it, a mapping saves less than it costs.
+constexpr std::size_t kMapFrom = std::size_t{1} << 20;
+
+// Reads the file into bytes, or maps it into mapped when that is given, and
+// sets text to its bytes: where the blocks start when it is in the written
+// form, or else each entry's views in table (the top row first), with the
+// values that are not the file's own bytes in kept.
+DataFileRead ReadIntoViews(const std::string& path, std::string& bytes, MappedFile* mapped,
+                           std::string_view& text, std::vector<std::size_t>& itemStarts,
+                           std::vector<FieldViews>& table, std::deque<std::string>& kept) {
     DataFileRead read;
     kept.clear();
     table.clear();
     itemStarts.clear();
-    RoomForFile(path, bytes);
-    read.opened = ReadOrCreateFileBytes(path, bytes, &read.report);
+    text = {};
+    if (mapped != nullptr) {
+        mapped->Unmap();
+        read.opened = ReadOrMapFileBytes(path, bytes, *mapped, kMapFrom, &read.report);
+    } else {
+        RoomForFile(path, bytes);
+        read.opened = ReadOrCreateFileBytes(path, bytes, &read.report);
+    }
     if (!read.opened) return read;
-    if (ReadWrittenFormOfFile(bytes, itemStarts)) {
+    text = mapped != nullptr && !mapped->Text().empty() ? mapped->Text() : std::string_view(bytes);
+    if (ReadWrittenFormOfFile(text, itemStarts)) {
         read.entries = static_cast<int>(itemStarts.size());
-        read.report.bytes = bytes.size();
+        read.report.bytes = text.size();
         return read;
     }
     itemStarts.clear();
@@ -524,9 +537,9 @@ DataFileRead ReadIntoViews(const std::string& path, std::string& bytes,
             ++read.entries;
             table.push_back(fields);
         },
-        bytes, kept);
+        text, kept);
     ReadTextLines(
-        bytes, [&reader](std::string_view line) { reader.Line(line); }, &read.report);
+        text, [&reader](std::string_view line) { reader.Line(line); }, &read.report);
     reader.Finish();
     read.linesPassedOver = reader.LinesPassedOver();
     read.report.digest.reset();
@@ -538,13 +551,17 @@ DataFileRead ReadIntoViews(const std::string& path, std::string& bytes,
 }  // namespace
 
 DataFileRead ReadDataFileRows(const std::string& path, DataFileRows& rows) {
-    return ReadIntoViews(path, rows.m_bytes, rows.m_itemStarts, rows.m_table, rows.m_kept);
+    return ReadIntoViews(path, rows.m_bytes, &rows.m_mapped, rows.m_text, rows.m_itemStarts,
+                         rows.m_table, rows.m_kept);
 }
+
+bool DataFileRows::ChangedWhileRead() const { return m_mapped.CutShort(); }
 
 DataFileRead ReadDataFileEntries(const std::string& path, DataFileEntries& entries) {
     std::vector<std::size_t> itemStarts;
-    const DataFileRead read =
-        ReadIntoViews(path, entries.bytes, itemStarts, entries.table, entries.kept);
+    std::string_view text;
+    const DataFileRead read = ReadIntoViews(path, entries.bytes, nullptr, text, itemStarts,
+                                            entries.table, entries.kept);
     if (!itemStarts.empty()) {
         entries.table.reserve(itemStarts.size());
         for (auto start = itemStarts.rbegin(); start != itemStarts.rend(); ++start)

@@ -17,6 +17,7 @@
 
 #include "entries/EntryList.h"
 #include "entries/PackedEntry.h"
+#include "storage/MappedFile.h"
 #include "storage/SafeFile.h"
 
 inline constexpr char kDataFileName[] = "hv.dat";
@@ -113,11 +114,18 @@ public:
     std::string_view Field(int index, EntryColumn column) const;
     // At least the bytes of all the entries' values together.
     std::size_t ValueBytesAtMost() const;
-    const std::string& Bytes() const { return m_bytes; }
+    // The file's bytes, read or mapped.
+    std::string_view Bytes() const { return m_text; }
+    // A large file is mapped rather than read: true when it was cut short
+    // while it was, so that what was made from it is not the file (the
+    // bytes gone read as zeros).
+    bool ChangedWhileRead() const;
 
 private:
     friend DataFileRead ReadDataFileRows(const std::string& path, DataFileRows& rows);
     std::string m_bytes;
+    MappedFile m_mapped;
+    std::string_view m_text;  // m_bytes, or the mapping
     // A file in the written form: where each block's Item value starts, in
     // the file's order (the bottom row first).
     std::vector<std::size_t> m_itemStarts;

@@ -24,6 +24,7 @@
 namespace {
 
 constexpr char kProgram[] = "halvenor";
+constexpr char kChangedWhileRead[] = "hv.dat was cut short by another program while it was read";
 
 constexpr char kHelp[] =
     "Usage: halvenor [FOLDER]\n"
@@ -140,8 +141,9 @@ int WriteReport(std::FILE* err) {
         Error(err, "could not build report.htm: it would take more than 1 GB");
         return kExitFailed;
     }
-    if (!WriteReportFile(kReportFile, html)) {
-        Error(err, "could not write report.htm");
+    if (!WriteReportFile(kReportFile, html, [&entries] { return !entries.ChangedWhileRead(); })) {
+        Error(err, entries.ChangedWhileRead() ? kChangedWhileRead + std::string("; report.htm is unchanged")
+                                              : std::string("could not write report.htm"));
         return kExitFailed;
     }
     return kExitDone;
@@ -180,6 +182,10 @@ int ExportCsv(const std::string& file, const std::string& shown, std::FILE* out,
             Error(err, "could not write the CSV to standard output");
             return kExitFailed;
         }
+        if (entries.ChangedWhileRead()) {
+            Error(err, std::string(kChangedWhileRead) + "; the CSV written is not the list");
+            return kExitFailed;
+        }
         return kExitDone;
     }
     if (IsTheDataFile(file)) {
@@ -188,6 +194,10 @@ int ExportCsv(const std::string& file, const std::string& shown, std::FILE* out,
     }
     SafeFileWriter writer(file);
     WriteCsvRows(entries, writer);
+    if (entries.ChangedWhileRead()) {
+        Error(err, std::string(kChangedWhileRead) + "; " + shown + " is unchanged");
+        return kExitFailed;
+    }
     if (!writer.Commit()) {
         Error(err, "could not write " + shown);
         return kExitFailed;

@@ -57,7 +57,8 @@ RowsRunner RowsOnTwoThreads(const ReportPageWriter& page) {
 
 }  // namespace
 
-bool WriteReportFile(const std::string& path, const ReportPageWriter& page) {
+bool WriteReportFile(const std::string& path, const ReportPageWriter& page,
+                     const std::function<bool()>& stillWhole) {
     SafeFileWriter file(path);
     if (!file.IsOpen()) return false;
     try {
@@ -66,5 +67,6 @@ bool WriteReportFile(const std::string& path, const ReportPageWriter& page) {
     } catch (const std::bad_alloc&) {
         return false;  // what was written is discarded with the writer
     }
+    if (stillWhole && !stillWhole()) return false;
     return file.Commit();
 }

@@ -2,6 +2,7 @@
 // list: on files of every kind they must give the very bytes, and the very
 // read, that the list the window loads gives.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -293,6 +294,31 @@ TEST_F(ReadWithoutListTest, TheCommandLinesExportAndReportGiveTheListsBytes) {
         EXPECT_TRUE(ReadBytes(folder + "/report.htm") == LineFeedsAsCrLf(list.report))
             << "report.htm differs";
     }
+}
+
+// A large hv.dat is mapped, not copied: another program that cuts it short
+// while it is read must not end this one, and the read says it changed.
+TEST_F(ReadWithoutListTest, ALargeFileCutShortWhileReadIsNotedAndEndsNothing) {
+    const std::string bytes = WrittenByTheProgram(false);
+    ASSERT_GE(bytes.size(), std::size_t{4} << 20);
+    const std::string path = Write(bytes);
+    const Output list = ThroughTheList(path);
+    for (const std::size_t cutTo : {std::size_t{0}, bytes.size() / 2}) {
+        SCOPED_TRACE("cut to " + std::to_string(cutTo));
+        WriteBytes(path, bytes);
+        DataFileRows rows;
+        const DataFileRead read = ReadDataFileRows(path, rows);
+        ASSERT_EQ(read.entries, list.read.entries);
+        EXPECT_FALSE(rows.ChangedWhileRead());
+        ASSERT_EQ(truncate(path.c_str(), static_cast<off_t>(cutTo)), 0);
+        Text csv;
+        WriteCsv(rows.Count(), [&rows](int index) { return rows.Fields(index); }, csv);
+        EXPECT_TRUE(rows.ChangedWhileRead());
+    }
+    // A file read whole after that is read as it is.
+    WriteBytes(path, bytes);
+    const Output again = ThroughRows(path);
+    EXPECT_TRUE(again.csv == list.csv);
 }
 
 TEST_F(ReadWithoutListTest, TheTrickyFileIsReadAsTheWindowReadsIt) {
