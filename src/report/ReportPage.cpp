@@ -162,11 +162,12 @@ void ReportPageWriter::WriteTo(const std::function<void(std::string_view)>& writ
             // What the page holds so far goes first, then the rows' pieces.
             if (!text.empty()) write(text);
             text.clear();
-            runRows(m_rows.count, RowsPerPiece(piece, t.row.OwnTextSize()),
-                    [&](int from, int to, std::string& into) {
-                        for (int r = from; r < to; ++r) appendRow(into, r);
-                    },
-                    write);
+            runRows(
+                m_rows.count, RowsPerPiece(piece, t.row.OwnTextSize()),
+                [&](int from, int to, std::string& into) {
+                    for (int r = from; r < to; ++r) appendRow(into, r);
+                },
+                write);
         } else {
             for (int r = 0; r < m_rows.count; ++r) {
                 appendRow(text, r);

@@ -36,9 +36,8 @@ ReportRows RowsOf(std::span<const FieldViews> rows);
 // text of the rows from to to - 1. A caller may make them on more than one
 // thread, since makeRows only reads.
 using RowsMaker = std::function<void(int from, int to, std::string& out)>;
-using RowsRunner =
-    std::function<void(int count, int rowsPerPiece, const RowsMaker& makeRows,
-                       const std::function<void(std::string_view)>& write)>;
+using RowsRunner = std::function<void(int count, int rowsPerPiece, const RowsMaker& makeRows,
+                                      const std::function<void(std::string_view)>& write)>;
 
 // How the page's lines end: as the templates have them (line feeds), or
 // each line feed made CR LF as report.htm is written.
@@ -69,8 +68,8 @@ public:
     // other here, in pieces of about piece bytes as far as the values'
     // bytes tell; the page's bytes are the same.
     void WriteTo(const std::function<void(std::string_view)>& write,
-                 ReportLineEnds lineEnds = ReportLineEnds::AsTemplates,
-                 std::size_t piece = kPiece, const RowsRunner& runRows = {}) const;
+                 ReportLineEnds lineEnds = ReportLineEnds::AsTemplates, std::size_t piece = kPiece,
+                 const RowsRunner& runRows = {}) const;
 
 private:
     // About how many rows fill a piece, from the values' bytes when known.

@@ -142,8 +142,9 @@ int WriteReport(std::FILE* err) {
         return kExitFailed;
     }
     if (!WriteReportFile(kReportFile, html, [&entries] { return !entries.ChangedWhileRead(); })) {
-        Error(err, entries.ChangedWhileRead() ? kChangedWhileRead + std::string("; report.htm is unchanged")
-                                              : std::string("could not write report.htm"));
+        Error(err, entries.ChangedWhileRead()
+                       ? kChangedWhileRead + std::string("; report.htm is unchanged")
+                       : std::string("could not write report.htm"));
         return kExitFailed;
     }
     return kExitDone;

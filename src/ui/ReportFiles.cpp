@@ -47,7 +47,7 @@ RowsRunner RowsOnTwoThreads(const ReportPageWriter& page) {
     constexpr int kTwoThreadsFromRows = 2000;
     constexpr std::size_t kTwoThreadsFromBytes = std::size_t{1} << 20;
     const bool isLong = page.RowCount() >= kTwoThreadsFromRows ||
-                       (page.RowCount() > 1 && page.ValueBytesAtMost() >= kTwoThreadsFromBytes);
+                        (page.RowCount() > 1 && page.ValueBytesAtMost() >= kTwoThreadsFromBytes);
     const bool twoThreads = isLong && std::thread::hardware_concurrency() > 1;
     return [twoThreads](int count, int rowsPerPiece, const RowsMaker& makeRows,
                         const std::function<void(std::string_view)>& write) {

@@ -15,8 +15,7 @@ namespace {
 class OddPieces {
 public:
     OddPieces(int count, int rowsPerPiece, const MakeRows& make)
-        : m_count(count), m_rows(rowsPerPiece), m_make(make),
-          m_thread([this] { MakeAll(); }) {}
+        : m_count(count), m_rows(rowsPerPiece), m_make(make), m_thread([this] { MakeAll(); }) {}
     OddPieces(const OddPieces&) = delete;
     OddPieces& operator=(const OddPieces&) = delete;
     ~OddPieces() {
@@ -96,8 +95,8 @@ void WriteRowsInPieces(int count, int rowsPerPiece, const MakeRows& make, const 
     std::string own;
     if (!twoThreads || count <= rowsPerPiece) {
         for (long from = 0; from < count; from += rowsPerPiece) {
-            make(static_cast<int>(from), static_cast<int>(std::min<long>(from + rowsPerPiece, count)),
-                 own);
+            make(static_cast<int>(from),
+                 static_cast<int>(std::min<long>(from + rowsPerPiece, count)), own);
             write(own);
             own.clear();
         }
@@ -117,6 +116,6 @@ void WriteRowsInPieces(int count, int rowsPerPiece, const MakeRows& make, const 
 
 int RowsPerPiece(std::size_t pieceBytes, std::size_t rowBytes) {
     const std::size_t rows = pieceBytes / std::max<std::size_t>(rowBytes, 1);
-    return static_cast<int>(
-        std::clamp<std::size_t>(rows, 1, static_cast<std::size_t>(std::numeric_limits<int>::max())));
+    return static_cast<int>(std::clamp<std::size_t>(
+        rows, 1, static_cast<std::size_t>(std::numeric_limits<int>::max())));
 }

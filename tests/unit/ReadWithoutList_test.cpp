@@ -244,7 +244,8 @@ std::string Drained(std::FILE* file) {
     std::rewind(file);
     std::string text;
     char buffer[1 << 16];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) text.append(buffer, n);
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;)
+        text.append(buffer, n);
     std::fclose(file);
     return text;
 }
@@ -312,7 +313,8 @@ TEST_F(ReadWithoutListTest, ALargeFileCutShortWhileReadIsNotedAndEndsNothing) {
         EXPECT_FALSE(rows.ChangedWhileRead());
         ASSERT_EQ(truncate(path.c_str(), static_cast<off_t>(cutTo)), 0);
         Text csv;
-        WriteCsv(rows.Count(), [&rows](int index) { return rows.Fields(index); }, csv);
+        WriteCsv(
+            rows.Count(), [&rows](int index) { return rows.Fields(index); }, csv);
         EXPECT_TRUE(rows.ChangedWhileRead());
     }
     // A file read whole after that is read as it is.

@@ -1,6 +1,8 @@
 // Rows made on two threads and handed on in pieces: the pieces put together
 // are the rows made one after the other, whatever the count and the piece,
 // and a failure on either thread comes out of the call without a hang.
+#include "ui/RowPieces.h"
+
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -8,14 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "ui/RowPieces.h"
-
 namespace {
 
 // Rows of different lengths, so that a piece out of its place shows.
 void MakeRowsOf(int from, int to, std::string& out) {
     for (int row = from; row < to; ++row)
-        out += "<" + std::to_string(row) + std::string(static_cast<std::size_t>(row % 5), '.') + ">";
+        out +=
+            "<" + std::to_string(row) + std::string(static_cast<std::size_t>(row % 5), '.') + ">";
 }
 
 std::string AllRows(int count) {
@@ -32,15 +33,16 @@ TEST(RowPiecesTest, ThePiecesInTheirOrderAreTheRowsMadeOneAfterTheOther) {
                              " a piece" + (twoThreads ? ", two threads" : ""));
                 std::string joined;
                 std::vector<std::size_t> sizes;
-                WriteRowsInPieces(count, rowsPerPiece, MakeRowsOf,
-                                  [&](std::string_view piece) {
-                                      joined += piece;
-                                      sizes.push_back(piece.size());
-                                  },
-                                  twoThreads);
+                WriteRowsInPieces(
+                    count, rowsPerPiece, MakeRowsOf,
+                    [&](std::string_view piece) {
+                        joined += piece;
+                        sizes.push_back(piece.size());
+                    },
+                    twoThreads);
                 EXPECT_EQ(joined, AllRows(count));
-                EXPECT_EQ(sizes.size(), static_cast<std::size_t>(
-                                            (count + rowsPerPiece - 1) / rowsPerPiece));
+                EXPECT_EQ(sizes.size(),
+                          static_cast<std::size_t>((count + rowsPerPiece - 1) / rowsPerPiece));
             }
         }
     }

@@ -22,7 +22,9 @@ std::string Written(int count) {
     for (int i = 0; i < count; ++i) {
         Entry entry;
         entry[0] = "Item " + std::to_string(i);
-        entry[1] = i % 3 == 0 ? std::string(300, 'L') : i % 3 == 1 ? "\xC3\xA9t\xC3\xA9 \xF0\x9F\x8E\x89" : "Due";
+        entry[1] = i % 3 == 0   ? std::string(300, 'L')
+                   : i % 3 == 1 ? "\xC3\xA9t\xC3\xA9 \xF0\x9F\x8E\x89"
+                                : "Due";
         entry[2] = std::to_string(i * 7);
         entry[7] = i % 2 == 0 ? "" : "ITEM=not a key";
         list.Insert(0, entry);
@@ -32,14 +34,14 @@ std::string Written(int count) {
 
 struct Found {
     bool written = false;
-    std::vector<std::size_t> itemStarts;
+    std::vector<data_file_detail::WrittenBlock> blocks;
     bool operator==(const Found&) const = default;
 };
 
 Found InHalves(std::string_view text, std::size_t splitNear) {
     Found found;
-    found.written = data_file_detail::ReadWrittenFormInHalves(text, splitNear, found.itemStarts);
-    if (!found.written) found.itemStarts.clear();  // what is left of a failed check is not used
+    found.written = data_file_detail::ReadWrittenFormInHalves(text, splitNear, found.blocks);
+    if (!found.written) found.blocks.clear();  // what is left of a failed check is not used
     return found;
 }
 
@@ -87,10 +89,10 @@ std::vector<Case> Cases() {
         const std::string costAt = "\r\nCOST="s + cost;
         const std::string itemLine = "ITEM="s + item + "\r\n";
         const std::string in = " in the "s + block + " block";
-        cases.push_back({"a trailing blank" + in, Replaced(many, costLine, costAt + " \r\n"),
-                         false, 0});
-        cases.push_back({"a line feed alone" + in, Replaced(many, costLine, costAt + "\n"), false,
-                         0});
+        cases.push_back(
+            {"a trailing blank" + in, Replaced(many, costLine, costAt + " \r\n"), false, 0});
+        cases.push_back(
+            {"a line feed alone" + in, Replaced(many, costLine, costAt + "\n"), false, 0});
         cases.push_back({"a byte that is not UTF-8" + in,
                          Replaced(many, costLine, costAt + "\xE9\r\n"), false, 0});
         cases.push_back({"an empty Item" + in, Replaced(many, itemLine, "ITEM=\r\n"), false, 0});
@@ -104,9 +106,12 @@ TEST(WrittenFormHalvesTest, WhereverTheSplitLandsTheHalvesFindWhatTheWholeFinds)
         const Found whole = Whole(c.text);
         ASSERT_EQ(whole.written, c.written);
         if (c.written) {
-            ASSERT_EQ(whole.itemStarts.size(), static_cast<std::size_t>(c.entries));
-            for (const std::size_t start : whole.itemStarts)
-                ASSERT_EQ(c.text.substr(start - 5, 5), "ITEM="sv);
+            ASSERT_EQ(whole.blocks.size(), static_cast<std::size_t>(c.entries));
+            for (const data_file_detail::WrittenBlock& block : whole.blocks) {
+                ASSERT_EQ(c.text.substr(block.itemStart - 5, 5), "ITEM="sv);
+                // The Item's length reaches to its line end.
+                ASSERT_EQ(c.text.substr(block.itemStart + block.lengths[0], 2), "\r\n"sv);
+            }
         }
         // Every byte as the place to look for the split from: next to the
         // long values, inside the non-ASCII ones, on each line end.
