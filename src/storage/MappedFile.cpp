@@ -5,27 +5,30 @@
 
 #include <atomic>
 #include <csignal>
-#include <cstdint>
+#include <cstddef>
+#include <functional>
 
 namespace {
 
 // The one file mapped at a time, as the handler of SIGBUS sees it: it may
 // only look at lock-free atomics.
-std::atomic<std::uintptr_t> g_begin{0};
-std::atomic<std::uintptr_t> g_end{0};
+std::atomic<char*> g_begin{nullptr};
+std::atomic<char*> g_end{nullptr};
 std::atomic<bool> g_cutShort{false};
 struct sigaction g_previous {};
 
 void OnBusError(int signal, siginfo_t* info, void* context) {
-    const auto at = reinterpret_cast<std::uintptr_t>(info->si_addr);
-    const std::uintptr_t begin = g_begin.load();
-    const std::uintptr_t end = g_end.load();
-    if (begin != 0 && at >= begin && at < end) {
+    const auto* at = static_cast<const char*>(info->si_addr);
+    char* const begin = g_begin.load();
+    char* const end = g_end.load();
+    const std::less<const char*> before;
+    if (begin != nullptr && !before(at, begin) && before(at, end)) {
         // The rest of the mapping, from the page that failed, becomes zeros:
         // the read that failed is made again and goes on.
-        const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
-        const std::uintptr_t from = at - (at - begin) % page;
-        void* zeros = mmap(reinterpret_cast<void*>(from), end - from, PROT_READ,
+        const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+        const auto offset = static_cast<std::size_t>(at - begin);
+        char* const from = begin + (offset - offset % page);
+        void* zeros = mmap(from, static_cast<std::size_t>(end - from), PROT_READ,
                            MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0);
         if (zeros != MAP_FAILED) {
             g_cutShort.store(true);
@@ -44,7 +47,7 @@ void OnBusError(int signal, siginfo_t* info, void* context) {
 MappedFile::~MappedFile() { Unmap(); }
 
 bool MappedFile::Map(int fd, std::size_t size) {
-    if (size == 0 || g_begin.load() != 0) return false;
+    if (size == 0 || g_begin.load() != nullptr) return false;
     // MAP_POPULATE: the pages, in the page cache after any recent read, are
     // all entered at once rather than faulted in one by one.
     void* data = mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
@@ -52,8 +55,8 @@ bool MappedFile::Map(int fd, std::size_t size) {
     m_data = static_cast<const char*>(data);
     m_size = size;
     g_cutShort.store(false);
-    g_begin.store(reinterpret_cast<std::uintptr_t>(data));
-    g_end.store(reinterpret_cast<std::uintptr_t>(data) + size);
+    g_begin.store(static_cast<char*>(data));
+    g_end.store(static_cast<char*>(data) + size);
     struct sigaction action {};
     action.sa_sigaction = OnBusError;
     action.sa_flags = SA_SIGINFO;
@@ -65,8 +68,8 @@ bool MappedFile::Map(int fd, std::size_t size) {
 void MappedFile::Unmap() {
     if (m_data == nullptr) return;
     sigaction(SIGBUS, &g_previous, nullptr);
-    g_begin.store(0);
-    g_end.store(0);
+    g_begin.store(nullptr);
+    g_end.store(nullptr);
     munmap(const_cast<char*>(m_data), m_size);
     m_data = nullptr;
     m_size = 0;
