@@ -92,6 +92,14 @@ ReportPageWriter::ReportPageWriter(ReportRows rows, const CostTotal& total,
       m_sum(FormatAmount(total.Sum())), m_priced(std::to_string(total.Priced())),
       m_pageTemplate(pageTemplate), m_rowTemplate(rowTemplate) {}
 
+int ReportPageWriter::RowsPerPiece(std::size_t piece, std::size_t rowOwnText) const {
+    std::size_t rowBytes = rowOwnText;
+    if (m_rows.valueBytesAtMost && m_rows.count > 0)
+        rowBytes += *m_rows.valueBytesAtMost / static_cast<std::size_t>(m_rows.count);
+    const std::size_t rows = piece / std::max<std::size_t>(rowBytes, 1);
+    return static_cast<int>(std::clamp<std::size_t>(rows, 1, std::numeric_limits<int>::max()));
+}
+
 bool ReportPageWriter::FitsIn(std::size_t limit) const {
     const Templates t(m_pageTemplate, m_rowTemplate, ReportLineEnds::AsTemplates);
     const auto gaps = t.RowGaps();
@@ -130,7 +138,8 @@ bool ReportPageWriter::FitsIn(std::size_t limit) const {
 }
 
 void ReportPageWriter::WriteTo(const std::function<void(std::string_view)>& write,
-                               ReportLineEnds lineEnds, std::size_t piece) const {
+                               ReportLineEnds lineEnds, std::size_t piece,
+                               const RowsRunner& runRows) const {
     const Templates t(m_pageTemplate, m_rowTemplate, lineEnds);
     std::string out;
     out.reserve(piece + piece / 4);
@@ -139,16 +148,31 @@ void ReportPageWriter::WriteTo(const std::function<void(std::string_view)>& writ
         write(out);
         out.clear();
     };
+    auto appendRow = [&](std::string& text, int r) {
+        const FieldViews entry = m_rows.fieldsAt(r);
+        t.row.AppendTo(text, [&](int slot, std::string& into) {
+            if (slot == kCountSlot)
+                into += m_count;
+            else
+                AppendHtmlEscaped(into, entry[static_cast<size_t>(slot)], t.crLf);
+        });
+    };
     auto appendRows = [&](std::string& text) {
-        for (int r = 0; r < m_rows.count; ++r) {
-            const FieldViews entry = m_rows.fieldsAt(r);
-            t.row.AppendTo(text, [&](int slot, std::string& into) {
-                if (slot == kCountSlot)
-                    into += m_count;
-                else
-                    AppendHtmlEscaped(into, entry[static_cast<size_t>(slot)], t.crLf);
-            });
-            handOnIfFull();
+        if (runRows) {
+            // What the page holds so far goes first, then the rows' pieces.
+            if (!text.empty()) write(text);
+            text.clear();
+            runRows(
+                m_rows.count, RowsPerPiece(piece, t.row.OwnTextSize()),
+                [&](int from, int to, std::string& into) {
+                    for (int r = from; r < to; ++r) appendRow(into, r);
+                },
+                write);
+        } else {
+            for (int r = 0; r < m_rows.count; ++r) {
+                appendRow(text, r);
+                handOnIfFull();
+            }
         }
         t.footer.AppendTo(text, [this](int, std::string& into) { into += m_count; });
     };

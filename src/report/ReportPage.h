@@ -31,6 +31,14 @@ struct ReportRows {
 ReportRows RowsOf(const EntryList& entries);
 ReportRows RowsOf(std::span<const FieldViews> rows);
 
+// Makes the rows from 0 to count - 1 in pieces of about rowsPerPiece rows
+// and hands them to write in order: makeRows(from, to, out) appends the
+// text of the rows from to to - 1. A caller may make them on more than one
+// thread, since makeRows only reads.
+using RowsMaker = std::function<void(int from, int to, std::string& out)>;
+using RowsRunner = std::function<void(int count, int rowsPerPiece, const RowsMaker& makeRows,
+                                      const std::function<void(std::string_view)>& write)>;
+
 // How the page's lines end: as the templates have them (line feeds), or
 // each line feed made CR LF as report.htm is written.
 enum class ReportLineEnds { AsTemplates, CrLf };
@@ -49,14 +57,24 @@ public:
     // page too large is refused whole.
     bool FitsIn(std::size_t limit = kReportLimit) const;
 
+    int RowCount() const { return m_rows.count; }
+    // At least the bytes of the rows' values, or 0 when that is not known.
+    std::size_t ValueBytesAtMost() const { return m_rows.valueBytesAtMost.value_or(0); }
+
     // Hands the page to write in pieces of about piece bytes (a value
     // longer than that comes in a piece of its own size), in order, each
     // byte once.
+    // With runRows, the rows are made by it rather than one after the
+    // other here, in pieces of about piece bytes as far as the values'
+    // bytes tell; the page's bytes are the same.
     void WriteTo(const std::function<void(std::string_view)>& write,
-                 ReportLineEnds lineEnds = ReportLineEnds::AsTemplates,
-                 std::size_t piece = kPiece) const;
+                 ReportLineEnds lineEnds = ReportLineEnds::AsTemplates, std::size_t piece = kPiece,
+                 const RowsRunner& runRows = {}) const;
 
 private:
+    // About how many rows fill a piece, from the values' bytes when known.
+    int RowsPerPiece(std::size_t piece, std::size_t rowOwnText) const;
+
     ReportRows m_rows;
     std::string m_count;
     std::string m_sum;

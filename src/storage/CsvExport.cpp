@@ -1,5 +1,9 @@
 #include "storage/CsvExport.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <cstdint>
 #include <cstring>
 
@@ -28,10 +32,10 @@ constexpr bool IsLetterOrDigit(char c) {
 }
 
 // A comma, a double quote, a CR or an LF anywhere in text. Eight bytes at a
-// time, the last eight overlapping the ones before, so that only a text of
-// fewer than eight bytes is looked at byte by byte: a byte equal to one of
-// the four is a zero byte of the word XORed with it, which the borrow of a
-// subtraction finds.
+// time (sixteen with SSE2), the last eight overlapping the ones before, so
+// that only a text of fewer than eight bytes is looked at byte by byte: a
+// byte equal to one of the four is a zero byte of the word XORed with it,
+// which the borrow of a subtraction finds.
 bool HoldsQuotedByte(std::string_view text) {
     constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
     constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
@@ -43,6 +47,27 @@ bool HoldsQuotedByte(std::string_view text) {
                hasZeroByte(word ^ (kOnes * '\r')) || hasZeroByte(word ^ (kOnes * '\n'));
     };
     const std::size_t n = text.size();
+#if defined(__SSE2__)
+    // Sixteen bytes at a time where the processor can, the last sixteen
+    // overlapping as the words do.
+    if (n >= 16) {
+        const __m128i comma = _mm_set1_epi8(',');
+        const __m128i quote = _mm_set1_epi8('"');
+        const __m128i cr = _mm_set1_epi8('\r');
+        const __m128i lf = _mm_set1_epi8('\n');
+        auto holds16 = [&](std::size_t at) {
+            const __m128i bytes =
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
+            const __m128i found = _mm_or_si128(
+                _mm_or_si128(_mm_cmpeq_epi8(bytes, comma), _mm_cmpeq_epi8(bytes, quote)),
+                _mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf)));
+            return _mm_movemask_epi8(found) != 0;
+        };
+        for (std::size_t i = 0; i + 16 < n; i += 16)
+            if (holds16(i)) return true;
+        return holds16(n - 16);
+    }
+#endif
     if (n < 8) {
         for (const char c : text)
             if (c == ',' || c == '"' || c == '\r' || c == '\n') return true;

@@ -12,11 +12,14 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <limits>
+#include <thread>
 #include <utility>
 
 #include "afx/LineBreaks.h"
 #include "afx/Utf8.h"
 #include "entries/EntryFields.h"
+#include "storage/MappedFile.h"
 #include "storage/TextDecoding.h"
 
 namespace {
@@ -337,43 +340,31 @@ bool LeadStandsAt(std::string_view text, std::size_t at, std::string_view lead) 
     return same(n - 8, std::uint64_t{});
 }
 
-// The first CR at or after p, in a text known to hold one after p: a
-// value's end, found without a call, as values are short.
-const char* NextCr(const char* p, const char* end) {
-#if defined(__SSE2__)
-    const __m128i cr = _mm_set1_epi8('\r');
-    for (; end - p >= 16; p += 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const auto found = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, cr)));
-        if (found != 0) return p + std::countr_zero(found);
-    }
-#endif
-    while (p < end && *p != '\r') ++p;
-    return p;
-}
-
 // Room for as many entries as the text holds if they are all as long as
 // the first, which took firstEnd bytes with the header: a list of similar
 // entries is then never copied as it grows. Never more room than the text
 // takes itself, so a long text of few entries costs no more than it did.
-void ReserveLike(std::vector<std::size_t>& starts, std::size_t firstEnd, std::size_t textSize) {
+template <class Block>
+void ReserveLike(std::vector<Block>& blocks, std::size_t firstEnd, std::size_t textSize) {
     const std::size_t likely = textSize / firstEnd + 1;
-    starts.reserve(std::min(likely + likely / 8, textSize / sizeof(std::size_t) + 1));
+    blocks.reserve(std::min(likely + likely / 8, textSize / sizeof(Block) + 1));
 }
 
-// Where each block's Item value starts in a text exactly as WriteEntries
-// writes it, in the file's order; false when the text is anything else (no
-// entry, another line end, a line the writer never writes, a value with
-// trailing blanks or bytes that are not UTF-8), which the line reader then
-// reads. On such a file the line reader would take each line as it stands
-// and pass none over.
-bool ReadWrittenForm(std::string_view text, std::vector<std::size_t>& itemStarts) {
+using data_file_detail::WrittenBlock;
+
+// The blocks of text from `at` to its end, each exactly as WriteEntries
+// writes it, appended to blocks; false when any part is anything else
+// (another line end, a line the writer never writes, a value with trailing
+// blanks or bytes that are not UTF-8, an empty Item, a value of 4 GB or
+// more, which the line reader takes as well) or there is no block.
+bool ReadWrittenBlocks(std::string_view text, std::size_t at, std::vector<WrittenBlock>& blocks) {
     using namespace data_file_detail;
-    if (!text.starts_with(kHeader)) return false;
     const auto& leads = ValueLeads();
-    std::size_t at = kHeader.size();
+    const std::size_t first = at;
+    const std::size_t before = blocks.size();
     while (at < text.size()) {
-        const std::size_t itemStart = at + leads[0].size();
+        WrittenBlock block;
+        block.itemStart = at + leads[0].size();
         for (std::size_t column = 0; column < leads.size(); ++column) {
             if (!LeadStandsAt(text, at, leads[column])) return false;
             at += leads[column].size();
@@ -381,31 +372,79 @@ bool ReadWrittenForm(std::string_view text, std::vector<std::size_t>& itemStarts
             if (end == std::string_view::npos) return false;
             if (end > at && IsTrailingSpace(text[end - 1])) return false;
             if (column == 0 && end == at) return false;  // an empty Item: no entry
+            if (end - at > std::numeric_limits<std::uint32_t>::max()) return false;
+            block.lengths[column] = static_cast<std::uint32_t>(end - at);
             at = end;
         }
         if (text.substr(at, kLineEnd.size()) != kLineEnd) return false;
         at += kLineEnd.size();
-        if (itemStarts.empty()) ReserveLike(itemStarts, at, text.size());
-        itemStarts.push_back(itemStart);
+        if (blocks.size() == before) ReserveLike(blocks, at - first, text.size() - first);
+        blocks.push_back(block);
     }
-    return !itemStarts.empty();
+    return blocks.size() > before;
 }
 
-// The views of the block whose Item value starts at itemStart, in a text
-// ReadWrittenForm took: each value ends at the first CR after it, as none
-// holds one, and the next starts after that line end's lead.
-// Only the first `columns` views are found; the others stay empty.
-FieldViews WrittenBlockAt(std::string_view text, std::size_t itemStart,
-                          std::size_t columns = kEntryColumnCount) {
+// Where each block's Item value starts in a text exactly as WriteEntries
+// writes it, in the file's order; false when the text is anything else,
+// which the line reader then reads. On such a file the line reader would
+// take each line as it stands and pass none over.
+bool ReadWrittenForm(std::string_view text, std::vector<WrittenBlock>& blocks) {
+    return text.starts_with(data_file_detail::kHeader) &&
+           ReadWrittenBlocks(text, data_file_detail::kHeader.size(), blocks);
+}
+
+}  // namespace
+
+namespace data_file_detail {
+
+// In the written form every CR LF ends a line and an empty line stands only
+// between two blocks, so the first "\r\n\r\nITEM=" at or after splitNear
+// marks where a block starts, two bytes on. The text is in the written form
+// exactly when both halves are: the first with the header and its blocks,
+// the second with blocks only; a file in any other form fails in one half
+// or the other and goes to the line reader whole. The second half is
+// looked at on a thread of its own while this one looks at the first.
+bool ReadWrittenFormInHalves(std::string_view text, std::size_t splitNear,
+                             std::vector<WrittenBlock>& blocks) {
+    constexpr std::string_view kBetweenBlocks = "\r\n\r\nITEM=";
+    const std::size_t found = text.find(kBetweenBlocks, std::min(splitNear, text.size()));
+    if (found == std::string_view::npos) return ReadWrittenForm(text, blocks);
+    const std::size_t split = found + kLineEnd.size();
+    std::vector<WrittenBlock> secondBlocks;
+    bool secondOk = false;
+    std::thread second([&] { secondOk = ReadWrittenBlocks(text, split, secondBlocks); });
+    const bool firstOk = ReadWrittenForm(text.substr(0, split), blocks);
+    second.join();
+    if (!firstOk || !secondOk) return false;
+    blocks.insert(blocks.end(), secondBlocks.begin(), secondBlocks.end());
+    return true;
+}
+
+}  // namespace data_file_detail
+
+namespace {
+
+// A file this large is looked at in two halves at once: below it, a
+// thread costs more than it saves.
+constexpr std::size_t kHalvesFrom = std::size_t{1} << 20;
+
+bool ReadWrittenFormOfFile(std::string_view text, std::vector<WrittenBlock>& blocks) {
+    if (text.size() < kHalvesFrom) return ReadWrittenForm(text, blocks);
+    return data_file_detail::ReadWrittenFormInHalves(text, text.size() / 2, blocks);
+}
+
+// The views of a block ReadWrittenBlocks took: each value starts after its
+// line's lead and takes the length found. Only the first `columns` views
+// are made; the others stay empty.
+FieldViews ViewsOf(std::string_view text, const WrittenBlock& block,
+                   std::size_t columns = kEntryColumnCount) {
     const auto& leads = data_file_detail::ValueLeads();
     FieldViews fields;
-    const char* const begin = text.data();
-    const char* at = begin + itemStart;
+    const char* at = text.data() + block.itemStart;
     for (std::size_t column = 0; column < columns; ++column) {
         if (column > 0) at += leads[column].size();
-        const char* end = NextCr(at, begin + text.size());
-        fields[column] = std::string_view(at, static_cast<std::size_t>(end - at));
-        at = end;
+        fields[column] = std::string_view(at, block.lengths[column]);
+        at += block.lengths[column];
     }
     return fields;
 }
@@ -413,35 +452,35 @@ FieldViews WrittenBlockAt(std::string_view text, std::size_t itemStart,
 }  // namespace
 
 int DataFileRows::Count() const {
-    return static_cast<int>(m_itemStarts.empty() ? m_table.size() : m_itemStarts.size());
+    return static_cast<int>(m_blocks.empty() ? m_table.size() : m_blocks.size());
 }
 
 FieldViews DataFileRows::Fields(int index) const {
     const auto i = static_cast<std::size_t>(index);
-    if (m_itemStarts.empty()) return m_table[i];
-    const std::size_t block = m_itemStarts.size() - 1 - i;
+    if (m_blocks.empty()) return m_table[i];
+    const std::size_t block = m_blocks.size() - 1 - i;
     // The rows are walked from the file's end to its start, which the
     // processor does not foresee: the blocks a few rows on are asked for
     // now, so that they are in the cache when their turn comes.
     constexpr std::size_t kAhead = 8;
     constexpr std::size_t kLine = 64;
     if (block >= kAhead) {
-        const char* ahead = m_bytes.data() + m_itemStarts[block - kAhead];
-        const char* next = m_bytes.data() + m_itemStarts[block - kAhead + 1];
+        const char* ahead = m_text.data() + m_blocks[block - kAhead].itemStart;
+        const char* next = m_text.data() + m_blocks[block - kAhead + 1].itemStart;
         for (const char* line = ahead; line < next; line += kLine) __builtin_prefetch(line);
     }
-    return WrittenBlockAt(m_bytes, m_itemStarts[block]);
+    return ViewsOf(m_text, m_blocks[block]);
 }
 
 std::string_view DataFileRows::Field(int index, EntryColumn column) const {
     const auto i = static_cast<std::size_t>(index);
     const auto c = static_cast<std::size_t>(ColumnIndex(column));
-    if (m_itemStarts.empty()) return m_table[i][c];
-    return WrittenBlockAt(m_bytes, m_itemStarts[m_itemStarts.size() - 1 - i], c + 1)[c];
+    if (m_blocks.empty()) return m_table[i][c];
+    return ViewsOf(m_text, m_blocks[m_blocks.size() - 1 - i], c + 1)[c];
 }
 
 std::size_t DataFileRows::ValueBytesAtMost() const {
-    std::size_t bytes = m_bytes.size();
+    std::size_t bytes = m_text.size();
     for (const std::string& value : m_kept) bytes += value.size();
     return bytes;
 }
@@ -466,33 +505,45 @@ void RoomForFile(const std::string& path, std::string& bytes) {
     if (pages > 0) madvise(bytes.data() + skip, pages * kHugePage, MADV_HUGEPAGE);  // a wish only
 }
 
-// Reads the file into bytes: where the blocks start when it is in the
-// written form, or else each entry's views in table (the top row first),
-// with the values that are not the file's own bytes in kept.
-DataFileRead ReadIntoViews(const std::string& path, std::string& bytes,
-                           std::vector<std::size_t>& itemStarts, std::vector<FieldViews>& table,
-                           std::deque<std::string>& kept) {
+// A file this large is mapped rather than read, where the system lets it:
+// below it, a mapping saves less than it costs.
+constexpr std::size_t kMapFrom = std::size_t{1} << 20;
+
+// Reads the file into bytes, or maps it into mapped when that is given, and
+// sets text to its bytes: where the blocks start when it is in the written
+// form, or else each entry's views in table (the top row first), with the
+// values that are not the file's own bytes in kept.
+DataFileRead ReadIntoViews(const std::string& path, std::string& bytes, MappedFile* mapped,
+                           std::string_view& text, std::vector<WrittenBlock>& blocks,
+                           std::vector<FieldViews>& table, std::deque<std::string>& kept) {
     DataFileRead read;
     kept.clear();
     table.clear();
-    itemStarts.clear();
-    RoomForFile(path, bytes);
-    read.opened = ReadOrCreateFileBytes(path, bytes, &read.report);
+    blocks.clear();
+    text = {};
+    if (mapped != nullptr) {
+        mapped->Unmap();
+        read.opened = ReadOrMapFileBytes(path, bytes, *mapped, kMapFrom, &read.report);
+    } else {
+        RoomForFile(path, bytes);
+        read.opened = ReadOrCreateFileBytes(path, bytes, &read.report);
+    }
     if (!read.opened) return read;
-    if (ReadWrittenForm(bytes, itemStarts)) {
-        read.entries = static_cast<int>(itemStarts.size());
-        read.report.bytes = bytes.size();
+    text = mapped != nullptr && !mapped->Text().empty() ? mapped->Text() : std::string_view(bytes);
+    if (ReadWrittenFormOfFile(text, blocks)) {
+        read.entries = static_cast<int>(blocks.size());
+        read.report.bytes = text.size();
         return read;
     }
-    itemStarts.clear();
+    blocks.clear();
     DataFileReader reader(
         [&](const FieldViews& fields) {
             ++read.entries;
             table.push_back(fields);
         },
-        bytes, kept);
+        text, kept);
     ReadTextLines(
-        bytes, [&reader](std::string_view line) { reader.Line(line); }, &read.report);
+        text, [&reader](std::string_view line) { reader.Line(line); }, &read.report);
     reader.Finish();
     read.linesPassedOver = reader.LinesPassedOver();
     read.report.digest.reset();
@@ -504,17 +555,21 @@ DataFileRead ReadIntoViews(const std::string& path, std::string& bytes,
 }  // namespace
 
 DataFileRead ReadDataFileRows(const std::string& path, DataFileRows& rows) {
-    return ReadIntoViews(path, rows.m_bytes, rows.m_itemStarts, rows.m_table, rows.m_kept);
+    return ReadIntoViews(path, rows.m_bytes, &rows.m_mapped, rows.m_text, rows.m_blocks,
+                         rows.m_table, rows.m_kept);
 }
 
+bool DataFileRows::ChangedWhileRead() const { return m_mapped.CutShort(); }
+
 DataFileRead ReadDataFileEntries(const std::string& path, DataFileEntries& entries) {
-    std::vector<std::size_t> itemStarts;
+    std::vector<WrittenBlock> blocks;
+    std::string_view text;
     const DataFileRead read =
-        ReadIntoViews(path, entries.bytes, itemStarts, entries.table, entries.kept);
-    if (!itemStarts.empty()) {
-        entries.table.reserve(itemStarts.size());
-        for (auto start = itemStarts.rbegin(); start != itemStarts.rend(); ++start)
-            entries.table.push_back(WrittenBlockAt(entries.bytes, *start));
+        ReadIntoViews(path, entries.bytes, nullptr, text, blocks, entries.table, entries.kept);
+    if (!blocks.empty()) {
+        entries.table.reserve(blocks.size());
+        for (auto block = blocks.rbegin(); block != blocks.rend(); ++block)
+            entries.table.push_back(ViewsOf(entries.bytes, *block));
     }
     return read;
 }

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <bitset>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <string>
@@ -17,6 +18,7 @@
 
 #include "entries/EntryList.h"
 #include "entries/PackedEntry.h"
+#include "storage/MappedFile.h"
 #include "storage/SafeFile.h"
 
 inline constexpr char kDataFileName[] = "hv.dat";
@@ -99,6 +101,17 @@ DataFileRead ReadDataText(std::string_view text, const std::function<void(const 
 // the writer writes it keeps only where each block starts, and an entry's
 // views are found again when asked for; any other file is read by the line
 // reader into views, mostly of the bytes.
+namespace data_file_detail {
+// A block of a file in the written form: where its Item value starts and
+// its values' lengths, found as the file is checked so that the views need
+// not be looked for again.
+struct WrittenBlock {
+    std::size_t itemStart = 0;
+    std::array<std::uint32_t, kEntryColumnCount> lengths{};
+    bool operator==(const WrittenBlock&) const = default;
+};
+}  // namespace data_file_detail
+
 class DataFileRows {
 public:
     DataFileRows() = default;
@@ -113,14 +126,21 @@ public:
     std::string_view Field(int index, EntryColumn column) const;
     // At least the bytes of all the entries' values together.
     std::size_t ValueBytesAtMost() const;
-    const std::string& Bytes() const { return m_bytes; }
+    // The file's bytes, read or mapped.
+    std::string_view Bytes() const { return m_text; }
+    // A large file is mapped rather than read: true when it was cut short
+    // while it was, so that what was made from it is not the file (the
+    // bytes gone read as zeros).
+    bool ChangedWhileRead() const;
 
 private:
     friend DataFileRead ReadDataFileRows(const std::string& path, DataFileRows& rows);
     std::string m_bytes;
-    // A file in the written form: where each block's Item value starts, in
-    // the file's order (the bottom row first).
-    std::vector<std::size_t> m_itemStarts;
+    MappedFile m_mapped;
+    std::string_view m_text;  // m_bytes, or the mapping
+    // A file in the written form: where each block's Item value starts and
+    // its values' lengths, in the file's order (the bottom row first).
+    std::vector<data_file_detail::WrittenBlock> m_blocks;
     // Any other file: each entry's views in the table's order, and the
     // values that are not the file's own bytes.
     std::vector<FieldViews> m_table;
@@ -148,6 +168,11 @@ inline constexpr std::string_view kLineEnd = "\r\n";
 // A value never breaks its line, whatever it holds; spare keeps a changed
 // copy.
 std::string_view SingleLineValue(std::string_view value, std::string& spare);
+// What the read of a file in the written form finds (each block, and
+// whether the text is in that form at all), found in two halves at once,
+// split at the first block that starts at or after splitNear.
+bool ReadWrittenFormInHalves(std::string_view text, std::size_t splitNear,
+                             std::vector<WrittenBlock>& blocks);
 }  // namespace data_file_detail
 
 // Writes the entries as the file's bytes to sink, which has Write(text).

@@ -7,6 +7,7 @@
 
 #include "afx/LineBreaks.h"
 #include "storage/FileCalls.h"
+#include "storage/MappedFile.h"
 #include "storage/SafeFile.h"
 
 namespace {
@@ -71,7 +72,12 @@ bool ReadOrCreateFile(const std::string& path, std::string& content) {
     return ReadWholeFile(path, content).problem == ReadProblem::None;
 }
 
-bool ReadOrCreateFileBytes(const std::string& path, std::string& bytes, LineReadReport* report) {
+namespace {
+
+// Opens the file as ReadOrCreateFileLines does and reads it into bytes, or,
+// with mapped, maps it there when it holds at least mapFrom bytes.
+bool ReadOrMapBytes(const std::string& path, std::string& bytes, LineReadReport* report,
+                    MappedFile* mapped, std::size_t mapFrom) {
     bytes.clear();
     const char* special = nullptr;
     const int fd = OpenOrCreateForReading(path, &special);
@@ -84,6 +90,10 @@ bool ReadOrCreateFileBytes(const std::string& path, std::string& bytes, LineRead
     if (fstat(fd, &st) == 0) {
         if (report != nullptr) report->identity = FileIdentity::Of(st);
         expected = static_cast<std::size_t>(st.st_size);
+    }
+    if (mapped != nullptr && expected >= mapFrom && mapped->Map(fd, expected)) {
+        close(fd);  // the mapping keeps the file
+        return true;
     }
     // Straight into bytes, with room for one more byte than expected, so
     // that the end is seen by the first read that returns nothing.
@@ -103,6 +113,17 @@ bool ReadOrCreateFileBytes(const std::string& path, std::string& bytes, LineRead
     close(fd);
     bytes.resize(ok ? filled : 0);
     return ok;
+}
+
+}  // namespace
+
+bool ReadOrCreateFileBytes(const std::string& path, std::string& bytes, LineReadReport* report) {
+    return ReadOrMapBytes(path, bytes, report, nullptr, 0);
+}
+
+bool ReadOrMapFileBytes(const std::string& path, std::string& bytes, MappedFile& mapped,
+                        std::size_t mapFrom, LineReadReport* report) {
+    return ReadOrMapBytes(path, bytes, report, &mapped, mapFrom);
 }
 
 std::string FromCrLf(std::string_view text) {

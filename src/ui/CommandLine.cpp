@@ -8,6 +8,7 @@
 #include <cstring>
 #include <ctime>
 #include <string_view>
+#include <thread>
 
 #include "ProductInfo.h"
 #include "entries/CostTotal.h"
@@ -18,10 +19,12 @@
 #include "storage/SafeFile.h"
 #include "ui/CsvColumns.h"
 #include "ui/ReportFiles.h"
+#include "ui/RowPieces.h"
 
 namespace {
 
 constexpr char kProgram[] = "halvenor";
+constexpr char kChangedWhileRead[] = "hv.dat was cut short by another program while it was read";
 
 constexpr char kHelp[] =
     "Usage: halvenor [FOLDER]\n"
@@ -138,26 +141,50 @@ int WriteReport(std::FILE* err) {
         Error(err, "could not build report.htm: it would take more than 1 GB");
         return kExitFailed;
     }
-    if (!WriteReportFile(kReportFile, html)) {
-        Error(err, "could not write report.htm");
+    if (!WriteReportFile(kReportFile, html, [&entries] { return !entries.ChangedWhileRead(); })) {
+        Error(err, entries.ChangedWhileRead()
+                       ? kChangedWhileRead + std::string("; report.htm is unchanged")
+                       : std::string("could not write report.htm"));
         return kExitFailed;
     }
     return kExitDone;
+}
+
+// The CSV of the rows to sink, in pieces of about a quarter of a megabyte;
+// a long list's rows are made on two threads at once.
+template <class Sink>
+void WriteCsvRows(const DataFileRows& entries, Sink& sink) {
+    constexpr std::size_t kPiece = std::size_t{1} << 18;
+    constexpr std::size_t kTwoThreadsFrom = std::size_t{1} << 20;
+    const int count = entries.Count();
+    const std::size_t bytes = entries.Bytes().size();
+    sink.Write(csv_detail::CsvHead());
+    WriteRowsInPieces(
+        count, RowsPerPiece(kPiece, count > 0 ? bytes / static_cast<std::size_t>(count) : 0),
+        [&entries](int from, int to, std::string& out) {
+            for (int index = from; index < to; ++index)
+                csv_detail::AppendRow(out, entries.Fields(index));
+        },
+        [&sink](std::string_view piece) { sink.Write(piece); },
+        bytes >= kTwoThreadsFrom && std::thread::hardware_concurrency() > 1);
 }
 
 // file is the path to write, shown the name the user gave.
 int ExportCsv(const std::string& file, const std::string& shown, std::FILE* out, std::FILE* err) {
     DataFileRows entries;
     if (!ReadEntries(entries, err)) return kExitFailed;
-    auto fieldsOf = [&entries](int index) { return entries.Fields(index); };
     if (file == "-") {
         struct Stream {
             std::FILE* out;
             void Write(std::string_view text) { std::fwrite(text.data(), 1, text.size(), out); }
         } stream{out};
-        WriteCsv(entries.Count(), fieldsOf, stream);
+        WriteCsvRows(entries, stream);
         if (std::fflush(out) != 0 || std::ferror(out) != 0) {
             Error(err, "could not write the CSV to standard output");
+            return kExitFailed;
+        }
+        if (entries.ChangedWhileRead()) {
+            Error(err, std::string(kChangedWhileRead) + "; the CSV written is not the list");
             return kExitFailed;
         }
         return kExitDone;
@@ -167,7 +194,11 @@ int ExportCsv(const std::string& file, const std::string& shown, std::FILE* out,
         return kExitFailed;
     }
     SafeFileWriter writer(file);
-    WriteCsv(entries.Count(), fieldsOf, writer);
+    WriteCsvRows(entries, writer);
+    if (entries.ChangedWhileRead()) {
+        Error(err, std::string(kChangedWhileRead) + "; " + shown + " is unchanged");
+        return kExitFailed;
+    }
     if (!writer.Commit()) {
         Error(err, "could not write " + shown);
         return kExitFailed;

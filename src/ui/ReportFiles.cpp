@@ -1,6 +1,9 @@
 #include "ui/ReportFiles.h"
 
 #include <new>
+#include <thread>
+
+#include "ui/RowPieces.h"
 
 TemplateRead ReadTemplateFile(const char* name) {
     TemplateRead read;
@@ -35,13 +38,35 @@ bool WriteReportFile(const std::string& path, std::string_view page) {
     return file.Commit();
 }
 
-bool WriteReportFile(const std::string& path, const ReportPageWriter& page) {
+namespace {
+
+// The rows made by two threads at once on a long page: of many rows, or of
+// a megabyte of values. A thread costs more than it saves on a short page,
+// and a second core may not be there.
+RowsRunner RowsOnTwoThreads(const ReportPageWriter& page) {
+    constexpr int kTwoThreadsFromRows = 2000;
+    constexpr std::size_t kTwoThreadsFromBytes = std::size_t{1} << 20;
+    const bool isLong = page.RowCount() >= kTwoThreadsFromRows ||
+                        (page.RowCount() > 1 && page.ValueBytesAtMost() >= kTwoThreadsFromBytes);
+    const bool twoThreads = isLong && std::thread::hardware_concurrency() > 1;
+    return [twoThreads](int count, int rowsPerPiece, const RowsMaker& makeRows,
+                        const std::function<void(std::string_view)>& write) {
+        WriteRowsInPieces(count, rowsPerPiece, makeRows, write, twoThreads);
+    };
+}
+
+}  // namespace
+
+bool WriteReportFile(const std::string& path, const ReportPageWriter& page,
+                     const std::function<bool()>& stillWhole) {
     SafeFileWriter file(path);
     if (!file.IsOpen()) return false;
     try {
-        page.WriteTo([&file](std::string_view piece) { file.Write(piece); }, ReportLineEnds::CrLf);
+        page.WriteTo([&file](std::string_view piece) { file.Write(piece); }, ReportLineEnds::CrLf,
+                     ReportPageWriter::kPiece, RowsOnTwoThreads(page));
     } catch (const std::bad_alloc&) {
         return false;  // what was written is discarded with the writer
     }
+    if (stillWhole && !stillWhole()) return false;
     return file.Commit();
 }

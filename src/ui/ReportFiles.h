@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -40,4 +41,7 @@ bool WriteReportFile(const std::string& path, std::string_view page);
 
 // The same for a page written as it is made: its pieces go to the new file
 // as they come, so the page is never held whole.
-bool WriteReportFile(const std::string& path, const ReportPageWriter& page);
+// With stillWhole, the file is only kept when it says, once the page is
+// written, that what the page was made from is still whole.
+bool WriteReportFile(const std::string& path, const ReportPageWriter& page,
+                     const std::function<bool()>& stillWhole = {});

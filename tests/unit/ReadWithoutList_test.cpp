@@ -2,8 +2,10 @@
 // list: on files of every kind they must give the very bytes, and the very
 // read, that the list the window loads gives.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <span>
@@ -15,6 +17,7 @@
 #include "report/ReportPage.h"
 #include "storage/CsvExport.h"
 #include "storage/DataFile.h"
+#include "ui/CommandLine.h"
 
 namespace {
 
@@ -235,6 +238,89 @@ TEST_F(ReadWithoutListTest, TheRowsFoundAgainGiveTheListsExportReportAndRead) {
         EXPECT_TRUE(rows.csv == list.csv) << "the CSV differs";
         EXPECT_TRUE(rows.report == list.report) << "the report differs";
     }
+}
+
+std::string Drained(std::FILE* file) {
+    std::rewind(file);
+    std::string text;
+    char buffer[1 << 16];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;)
+        text.append(buffer, n);
+    std::fclose(file);
+    return text;
+}
+
+std::string LineFeedsAsCrLf(std::string_view text) {
+    std::string made;
+    for (const char c : text) {
+        if (c == '\n') made += '\r';
+        made += c;
+    }
+    return made;
+}
+
+// The command line's export, to a file and to standard output, and its
+// report, made on two threads for a large file, give the list's bytes.
+TEST_F(ReadWithoutListTest, TheCommandLinesExportAndReportGiveTheListsBytes) {
+    auto files = KindsOfFile();
+    files.emplace_back("written, with a byte that is not UTF-8", WrittenWith("\xE9"));
+    const fs::path startFolder = fs::current_path();
+    for (const auto& [name, bytes] : files) {
+        SCOPED_TRACE(name);
+        const std::string path = Write(bytes);
+        const Output list = ThroughTheList(path);
+        const std::string folder = fs::path(path).parent_path().string();
+        WriteBytes(folder + "/ReportOutside.htm", std::string(kPage));
+        WriteBytes(folder + "/ReportInside.htm", std::string(kRow));
+        const std::string csvPath = folder + "/out.csv";
+        std::FILE* out = std::tmpfile();
+        std::FILE* err = std::tmpfile();
+        std::vector<int> statuses;
+        for (const std::vector<std::string>& args :
+             {std::vector<std::string>{"--export-csv", csvPath, folder},
+              {"--export-csv", "-", folder},
+              {"--report", folder}})
+            statuses.push_back(RunCommandLineTask(ParseCommandLine(args), out, err));
+        fs::current_path(startFolder);
+        std::fclose(err);
+        const std::string csvOut = Drained(out);
+        // A file that is not read whole is refused by all three.
+        if (statuses != std::vector<int>{0, 0, 0}) {
+            EXPECT_EQ(statuses, (std::vector<int>{1, 1, 1}));
+            EXPECT_FALSE(list.read.TookAllIn());
+            continue;
+        }
+        EXPECT_TRUE(csvOut == list.csv) << "the CSV on standard output differs";
+        EXPECT_TRUE(ReadBytes(csvPath) == list.csv) << "the CSV file differs";
+        EXPECT_TRUE(ReadBytes(folder + "/report.htm") == LineFeedsAsCrLf(list.report))
+            << "report.htm differs";
+    }
+}
+
+// A large hv.dat is mapped, not copied: another program that cuts it short
+// while it is read must not end this one, and the read says it changed.
+TEST_F(ReadWithoutListTest, ALargeFileCutShortWhileReadIsNotedAndEndsNothing) {
+    const std::string bytes = WrittenByTheProgram(false);
+    ASSERT_GE(bytes.size(), std::size_t{4} << 20);
+    const std::string path = Write(bytes);
+    const Output list = ThroughTheList(path);
+    for (const std::size_t cutTo : {std::size_t{0}, bytes.size() / 2}) {
+        SCOPED_TRACE("cut to " + std::to_string(cutTo));
+        WriteBytes(path, bytes);
+        DataFileRows rows;
+        const DataFileRead read = ReadDataFileRows(path, rows);
+        ASSERT_EQ(read.entries, list.read.entries);
+        EXPECT_FALSE(rows.ChangedWhileRead());
+        ASSERT_EQ(truncate(path.c_str(), static_cast<off_t>(cutTo)), 0);
+        Text csv;
+        WriteCsv(
+            rows.Count(), [&rows](int index) { return rows.Fields(index); }, csv);
+        EXPECT_TRUE(rows.ChangedWhileRead());
+    }
+    // A file read whole after that is read as it is.
+    WriteBytes(path, bytes);
+    const Output again = ThroughRows(path);
+    EXPECT_TRUE(again.csv == list.csv);
 }
 
 TEST_F(ReadWithoutListTest, TheTrickyFileIsReadAsTheWindowReadsIt) {

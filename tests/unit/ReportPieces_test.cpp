@@ -15,6 +15,7 @@
 #include "entries/CostTotal.h"
 #include "report/ReportPage.h"
 #include "ui/ReportFiles.h"
+#include "ui/RowPieces.h"
 
 namespace {
 
@@ -101,6 +102,38 @@ TEST_P(ReportPiecesTest, PiecesOfAnySizePutTogetherAreThePageBuiltWhole) {
             if (piece == 1 && whole->find("Roses") != std::string::npos) {
                 EXPECT_GE(pieces, 4u);
             }
+        }
+    }
+}
+
+TEST_P(ReportPiecesTest, RowsMadeOnTwoThreadsGiveThePageBuiltWhole) {
+    const TemplateCase& c = GetParam();
+    // Each row eleven times, so that the threads have pieces to share.
+    const EntryList four = Rows();
+    EntryList list;
+    for (int i = 0; i < 44; ++i) {
+        const FieldViews fields = four.Fields(i % 4);
+        Entry entry;
+        for (std::size_t f = 0; f < entry.size(); ++f) entry[f] = std::string(fields[f]);
+        list.Insert(list.Count(), entry);
+    }
+    const CostTotal total = TotalOf(list);
+    const std::optional<std::string> whole = BuildReportPage(list, total, c.page, c.row);
+    ASSERT_TRUE(whole.has_value());
+    const ReportPageWriter writer(RowsOf(list), total, c.page, c.row);
+    const RowsRunner onTwoThreads = [](int count, int rowsPerPiece, const RowsMaker& makeRows,
+                                       const std::function<void(std::string_view)>& write) {
+        WriteRowsInPieces(count, rowsPerPiece, makeRows, write, true);
+    };
+    for (const std::size_t piece : {std::size_t{1}, std::size_t{100}, std::size_t{4096}}) {
+        for (const ReportLineEnds ends : {ReportLineEnds::AsTemplates, ReportLineEnds::CrLf}) {
+            SCOPED_TRACE("piece " + std::to_string(piece) +
+                         (ends == ReportLineEnds::CrLf ? ", CR LF" : ""));
+            std::string joined;
+            writer.WriteTo([&](std::string_view text) { joined += text; }, ends, piece,
+                           onTwoThreads);
+            const std::string expected = ends == ReportLineEnds::CrLf ? WithCrLf(*whole) : *whole;
+            EXPECT_TRUE(joined == expected) << "the page differs from the page built whole";
         }
     }
 }
