@@ -20,6 +20,7 @@
 #include "ui/CsvColumns.h"
 #include "ui/ReportFiles.h"
 #include "ui/RowPieces.h"
+#include "ui/Wording.h"
 
 namespace {
 
@@ -66,10 +67,6 @@ void Error(std::FILE* err, const std::string& text) {
     std::fprintf(err, "%s: %s\n", kProgram, text.c_str());
 }
 
-std::string LineCount(int lines) {
-    return std::to_string(lines) + (lines == 1 ? " line" : " lines");
-}
-
 // What a read of hv.dat found, on err. False when hv.dat could not be read
 // whole: what was read is not the list.
 bool ReadWhole(const DataFileRead& read, std::FILE* err) {
@@ -95,11 +92,6 @@ bool ReadEntries(DataFileRows& entries, std::FILE* err) {
     struct stat st {};
     if (stat(kDataFileName, &st) != 0 && errno == ENOENT) return true;
     return ReadWhole(ReadDataFileRows(kDataFileName, entries), err);
-}
-
-std::string BaseName(const std::string& path) {
-    const std::size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 // A path as the user meant it before the working folder changes.

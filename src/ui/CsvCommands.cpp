@@ -20,6 +20,7 @@
 #include "storage/SafeFile.h"
 #include "ui/CsvColumns.h"
 #include "ui/MainDlg.h"
+#include "ui/Wording.h"
 
 namespace {
 
@@ -39,11 +40,6 @@ CString CurrentFolder() {
         free(cwd);  // NOLINT(cppcoreguidelines-no-malloc): getcwd's own allocation
     }
     return folder;
-}
-
-CString BaseName(const CString& path) {
-    const std::size_t slash = path.find_last_of('/');
-    return slash == CString::npos ? path : path.substr(slash + 1);
 }
 
 // Why the program cannot work in folder, or nothing when it can.

@@ -12,13 +12,9 @@
 #include "storage/DataFile.h"
 #include "storage/FileKeeping.h"
 #include "ui/MainDlg.h"
+#include "ui/Wording.h"
 
 namespace {
-
-// "1 line", "3 lines".
-std::string LineCount(int lines) {
-    return std::to_string(lines) + (lines == 1 ? " line" : " lines");
-}
 
 // "The 3 changes made since hv.dat was saved were brought back."
 std::string ChangesBroughtBack(std::size_t changes) {

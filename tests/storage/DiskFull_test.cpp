@@ -14,28 +14,12 @@
 #include <cstring>
 #include <filesystem>
 
+#include "FileSizeLimit.h"
 #include "StorageTestSupport.h"
 
 namespace {
 
 const std::string kOldBytes = halvenor_support::DataFileText(halvenor_support::GenerateRows(40, 3));
-
-// Lowers this process's file size limit; restores it when it goes.
-class ScopedFileSizeLimit {
-public:
-    explicit ScopedFileSizeLimit(rlim_t bytes) {
-        if (getrlimit(RLIMIT_FSIZE, &m_previous) != 0) throw std::runtime_error("getrlimit failed");
-        rlimit limited = m_previous;
-        limited.rlim_cur = bytes;
-        if (setrlimit(RLIMIT_FSIZE, &limited) != 0) throw std::runtime_error("setrlimit failed");
-    }
-    ~ScopedFileSizeLimit() { setrlimit(RLIMIT_FSIZE, &m_previous); }
-    ScopedFileSizeLimit(const ScopedFileSizeLimit&) = delete;
-    ScopedFileSizeLimit& operator=(const ScopedFileSizeLimit&) = delete;
-
-private:
-    rlimit m_previous{};
-};
 
 struct LimitCase {
     const char* name;

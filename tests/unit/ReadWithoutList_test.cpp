@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "FileFixtures.h"
+#include "SameRead.h"
 #include "entries/CostTotal.h"
 #include "report/ReportPage.h"
 #include "storage/CsvExport.h"
@@ -204,13 +205,7 @@ TEST_F(ReadWithoutListTest, EveryKindOfFileGivesTheListsExportReportAndRead) {
         const Output list = ThroughTheList(path);
         DataFileEntries entries;
         const Output views = ThroughViews(path, entries);
-        EXPECT_EQ(views.read.opened, list.read.opened);
-        EXPECT_EQ(views.read.entries, list.read.entries);
-        EXPECT_EQ(views.read.linesPassedOver, list.read.linesPassedOver);
-        EXPECT_EQ(views.read.report.bytes, list.read.report.bytes);
-        EXPECT_EQ(views.read.report.undecodable, list.read.report.undecodable);
-        EXPECT_EQ(views.read.report.nulOutsideValue, list.read.report.nulOutsideValue);
-        EXPECT_EQ(views.read.TookAllIn(), list.read.TookAllIn());
+        ExpectSameRead(views.read, list.read);
         EXPECT_TRUE(views.csv == list.csv) << "the CSV differs";
         EXPECT_TRUE(views.report == list.report) << "the report differs";
     }
@@ -229,12 +224,7 @@ TEST_F(ReadWithoutListTest, TheRowsFoundAgainGiveTheListsExportReportAndRead) {
         const std::string path = Write(bytes);
         const Output list = ThroughTheList(path);
         const Output rows = ThroughRows(path);
-        EXPECT_EQ(rows.read.opened, list.read.opened);
-        EXPECT_EQ(rows.read.entries, list.read.entries);
-        EXPECT_EQ(rows.read.linesPassedOver, list.read.linesPassedOver);
-        EXPECT_EQ(rows.read.report.bytes, list.read.report.bytes);
-        EXPECT_EQ(rows.read.report.undecodable, list.read.report.undecodable);
-        EXPECT_EQ(rows.read.report.nulOutsideValue, list.read.report.nulOutsideValue);
+        ExpectSameRead(rows.read, list.read);
         EXPECT_TRUE(rows.csv == list.csv) << "the CSV differs";
         EXPECT_TRUE(rows.report == list.report) << "the report differs";
     }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "FileFixtures.h"
+#include "FileSizeLimit.h"
 #include "entries/CostTotal.h"
 #include "report/ReportPage.h"
 #include "ui/ReportFiles.h"
@@ -155,24 +156,6 @@ TEST_P(ReportPiecesTest, TheLimitIsTheExactSizeOfThePage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Templates, ReportPiecesTest, ::testing::ValuesIn(kTemplateCases));
-
-// Lowers this process's file size limit, so that a write fails part-way;
-// restores it when it goes.
-class ScopedFileSizeLimit {
-public:
-    explicit ScopedFileSizeLimit(rlim_t bytes) {
-        if (getrlimit(RLIMIT_FSIZE, &m_previous) != 0) throw std::runtime_error("getrlimit failed");
-        rlimit limited = m_previous;
-        limited.rlim_cur = bytes;
-        if (setrlimit(RLIMIT_FSIZE, &limited) != 0) throw std::runtime_error("setrlimit failed");
-    }
-    ~ScopedFileSizeLimit() { setrlimit(RLIMIT_FSIZE, &m_previous); }
-    ScopedFileSizeLimit(const ScopedFileSizeLimit&) = delete;
-    ScopedFileSizeLimit& operator=(const ScopedFileSizeLimit&) = delete;
-
-private:
-    rlimit m_previous{};
-};
 
 class ReportFileTest : public ::testing::Test {
 protected:
