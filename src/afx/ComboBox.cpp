@@ -117,58 +117,39 @@ void CComboLineBatch::Clear() {
     m_lookingUp = true;
 }
 
-void CComboLineBatch::SortFolded() {
-    // Sorted on their first sixteen bytes, which mostly decide, before
-    // their whole texts.
-    struct SortKey {
-        std::uint64_t head0;
-        std::uint64_t head1;
-        std::size_t line;
-    };
-    std::vector<SortKey> keys;
-    keys.reserve(m_lines.size());
-    for (std::size_t i = 0; i < m_lines.size(); ++i) {
-        const std::string_view folded = Folded(m_lines[i]);
-        keys.push_back({OrderWord(folded, 0), OrderWord(folded, 8), i});
-    }
-    // Texts that fold alike keep the order they were noted in: the first
-    // of them is the one kept.
-    const auto before = [this](const SortKey& a, const SortKey& b) {
-        if (a.head0 != b.head0) return a.head0 < b.head0;
-        if (a.head1 != b.head1) return a.head1 < b.head1;
-        const std::string_view first = Folded(m_lines[a.line]);
-        const std::string_view second = Folded(m_lines[b.line]);
-        // The first sixteen bytes agree, zero padding included: a text of
-        // at most sixteen bytes then begins the other.
-        if ((first.size() <= 16 || second.size() <= 16) && first.size() != second.size())
-            return first.size() < second.size();
-        const int c = first.size() <= 16 ? 0 : first.compare(second);
-        return c != 0 ? c < 0 : a.line < b.line;
-    };
-    // The lookup table is not needed to join the lines to a list; a line
-    // added after all makes it again (see Grow).
-    std::vector<std::uint64_t>().swap(m_slots);
-    m_order.clear();
-    m_order.reserve(keys.size());
-    m_sorted = true;
-    const bool mayHoldCopies = MayHoldCopies();
-    const SortKey* kept = nullptr;
-    // Texts that fold alike stand together: each but the first is a copy.
-    // Their first sixteen bytes tell most texts apart without reading them.
-    const auto takeLine = [&](const SortKey& key) {
-        if (mayHoldCopies && kept != nullptr && kept->head0 == key.head0 &&
-            kept->head1 == key.head1 && Folded(m_lines[kept->line]) == Folded(m_lines[key.line]))
-            return;
-        kept = &key;
-        m_order.push_back(key.line);
-    };
+namespace {
+
+// A line to sort by its folded text, which mostly its first sixteen bytes
+// decide.
+struct FoldedKey {
+    std::uint64_t head0;
+    std::uint64_t head1;
+    std::size_t line;
+};
+
+// Whether a goes before b, given their folded texts. Texts that fold alike
+// keep the order they were noted in.
+bool FoldedBefore(const FoldedKey& a, const FoldedKey& b, std::string_view aText,
+                  std::string_view bText) {
+    if (a.head0 != b.head0) return a.head0 < b.head0;
+    if (a.head1 != b.head1) return a.head1 < b.head1;
+    // The first sixteen bytes agree, zero padding included: a text of at
+    // most sixteen bytes then begins the other.
+    if ((aText.size() <= 16 || bText.size() <= 16) && aText.size() != bText.size())
+        return aText.size() < bText.size();
+    const int c = aText.size() <= 16 ? 0 : aText.compare(bText);
+    return c != 0 ? c < 0 : a.line < b.line;
+}
+
+// Sorts the keys and hands each to take in order. Many keys (a large
+// file's distinct Items) are sorted in two halves at once, then merged.
+template <class Before, class Take>
+void SortAndTake(std::vector<FoldedKey>& keys, const Before& before, const Take& take) {
     if (keys.size() < kLinesForTwoThreads) {
         std::sort(keys.begin(), keys.end(), before);
-        std::for_each(keys.begin(), keys.end(), takeLine);
+        std::for_each(keys.begin(), keys.end(), take);
         return;
     }
-    // A long batch (a large file's distinct Items) is sorted in two halves
-    // at once, which are then merged into the order.
     const auto middle = keys.begin() + static_cast<std::ptrdiff_t>(keys.size() / 2);
     std::thread firstHalf([&] { std::sort(keys.begin(), middle, before); });
     std::sort(middle, keys.end(), before);
@@ -176,9 +157,42 @@ void CComboLineBatch::SortFolded() {
     auto first = keys.begin();
     auto second = middle;
     while (first != middle && second != keys.end())
-        takeLine(before(*second, *first) ? *second++ : *first++);
-    std::for_each(first, middle, takeLine);
-    std::for_each(second, keys.end(), takeLine);
+        take(before(*second, *first) ? *second++ : *first++);
+    std::for_each(first, middle, take);
+    std::for_each(second, keys.end(), take);
+}
+
+}  // namespace
+
+void CComboLineBatch::SortFolded() {
+    std::vector<FoldedKey> keys;
+    keys.reserve(m_lines.size());
+    for (std::size_t i = 0; i < m_lines.size(); ++i) {
+        const std::string_view folded = Folded(m_lines[i]);
+        keys.push_back({OrderWord(folded, 0), OrderWord(folded, 8), i});
+    }
+    // The lookup table is not needed to join the lines to a list; a line
+    // added after all makes it again (see Grow).
+    std::vector<std::uint64_t>().swap(m_slots);
+    m_order.clear();
+    m_order.reserve(keys.size());
+    m_sorted = true;
+    const bool mayHoldCopies = MayHoldCopies();
+    const FoldedKey* kept = nullptr;
+    // Texts that fold alike stand together: each but the first is a copy.
+    SortAndTake(
+        keys,
+        [this](const FoldedKey& a, const FoldedKey& b) {
+            return FoldedBefore(a, b, Folded(m_lines[a.line]), Folded(m_lines[b.line]));
+        },
+        [&](const FoldedKey& key) {
+            if (mayHoldCopies && kept != nullptr && kept->head0 == key.head0 &&
+                kept->head1 == key.head1 &&
+                Folded(m_lines[kept->line]) == Folded(m_lines[key.line]))
+                return;
+            kept = &key;
+            m_order.push_back(key.line);
+        });
 }
 
 const std::vector<std::size_t>& CComboLineBatch::FoldedOrder() {

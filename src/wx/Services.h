@@ -6,7 +6,7 @@
 
 #include "afx/Platform.h"
 
-typedef struct _GtkWidget GtkWidget;
+typedef struct _GtkWidget GtkWidget;  // NOLINT(bugprone-reserved-identifier): GTK's own name
 class wxDialog;
 class wxString;
 
