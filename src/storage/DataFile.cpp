@@ -1,6 +1,5 @@
 #include "storage/DataFile.h"
 
-#include <sys/mman.h>
 #include <sys/stat.h>
 
 #if defined(__SSE2__)
@@ -487,24 +486,6 @@ std::size_t DataFileRows::ValueBytesAtMost() const {
 
 namespace {
 
-// Room in bytes for the file as it is now, in pages of 2 MB where the
-// system gives them: filling a large buffer page by page of 4 KB costs a
-// fault each, which took a fifth of the time of an export.
-void RoomForFile(const std::string& path, std::string& bytes) {
-    struct stat st {};
-    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
-    const auto size = static_cast<std::size_t>(st.st_size);
-    constexpr std::size_t kHugePage = std::size_t{2} << 20;
-    if (size < 2 * kHugePage) return;
-    bytes.clear();
-    bytes.reserve(size + 1);
-    // From the first 2 MB boundary in the buffer, whole pages only.
-    const auto start = reinterpret_cast<std::uintptr_t>(bytes.data());
-    const std::size_t skip = (kHugePage - start % kHugePage) % kHugePage;
-    const std::size_t pages = (size - skip) / kHugePage;
-    if (pages > 0) madvise(bytes.data() + skip, pages * kHugePage, MADV_HUGEPAGE);  // a wish only
-}
-
 // A file this large is mapped rather than read, where the system lets it:
 // below it, a mapping saves less than it costs.
 constexpr std::size_t kMapFrom = std::size_t{1} << 20;
@@ -525,7 +506,6 @@ DataFileRead ReadIntoViews(const std::string& path, std::string& bytes, MappedFi
         mapped->Unmap();
         read.opened = ReadOrMapFileBytes(path, bytes, *mapped, kMapFrom, &read.report);
     } else {
-        RoomForFile(path, bytes);
         read.opened = ReadOrCreateFileBytes(path, bytes, &read.report);
     }
     if (!read.opened) return read;
