@@ -1,6 +1,7 @@
 #include "entries/EntryCharacters.h"
 
 #include <array>
+#include <system_error>
 
 #include "entries/Reordered.h"
 
@@ -84,7 +85,21 @@ EntryCharacters::Need::Need(const CharacterSet& needed) : m_characters(needed.ch
         if (needed.pairs[word] != 0) m_pairWords.emplace_back(word, needed.pairs[word]);
 }
 
+EntryCharacters::~EntryCharacters() { Settle(); }
+
+void EntryCharacters::Settle() const {
+    if (!m_reordering.thread.joinable()) return;
+    m_reordering.thread.join();
+    m_reordering = Reordering();
+}
+
+EntryCharacters::Reader EntryCharacters::Read() const {
+    Settle();
+    return Reader(*this);
+}
+
 void EntryCharacters::Insert(std::size_t index, const CharacterSet& set) {
+    Settle();
     const auto at = static_cast<std::ptrdiff_t>(index);
     m_characters.insert(m_characters.begin() + at, set.characters);
     for (std::size_t word = 0; word < m_pairs.size(); ++word)
@@ -92,18 +107,43 @@ void EntryCharacters::Insert(std::size_t index, const CharacterSet& set) {
 }
 
 void EntryCharacters::Set(std::size_t index, const CharacterSet& set) {
+    Settle();
     m_characters[index] = set.characters;
     for (std::size_t word = 0; word < m_pairs.size(); ++word)
         m_pairs[word][index] = set.pairs[word];
 }
 
 void EntryCharacters::Erase(std::size_t index) {
+    Settle();
     const auto at = static_cast<std::ptrdiff_t>(index);
     m_characters.erase(m_characters.begin() + at);
     for (auto& words : m_pairs) words.erase(words.begin() + at);
 }
 
+// What the thread needs is had here, so that it cannot fail: a reorder
+// that could not start leaves the sets as they were, and one that started
+// finishes.
 void EntryCharacters::Reorder(const std::vector<int>& order) {
-    ::Reorder(m_characters, order);
-    for (auto& words : m_pairs) ::Reorder(words, order);
+    Settle();
+    std::vector<std::uint64_t> scratch(m_characters.size());
+    if (order.size() < kEntriesForReorderThread) {
+        ReorderEach(order, scratch);
+        return;
+    }
+    m_reordering.order = order;
+    m_reordering.scratch = std::move(scratch);
+    try {
+        m_reordering.thread =
+            std::thread([this] { ReorderEach(m_reordering.order, m_reordering.scratch); });
+    } catch (const std::system_error&) {
+        // No thread to be had: the reorder is waited for here.
+        ReorderEach(m_reordering.order, m_reordering.scratch);
+        m_reordering = Reordering();
+    }
+}
+
+void EntryCharacters::ReorderEach(const std::vector<int>& order,
+                                  std::vector<std::uint64_t>& scratch) {
+    ReorderThrough(m_characters, order, scratch);
+    for (auto& words : m_pairs) ReorderThrough(words, order, scratch);
 }

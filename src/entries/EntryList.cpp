@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "entries/Reordered.h"
+
 std::string_view EntryList::Text(int index, EntryColumn column) const {
     return IsIndex(index) ? m_entries[static_cast<std::size_t>(index)].Field(column)
                           : std::string_view();
@@ -48,9 +50,7 @@ bool EntryList::Remove(int index) {
 
 bool EntryList::Reorder(const std::vector<int>& order) {
     if (!IsPermutation(order, m_entries.size())) return false;
-    std::deque<PackedEntry> moved;
-    for (int from : order) moved.push_back(std::move(m_entries[static_cast<std::size_t>(from)]));
-    m_entries.swap(moved);
+    ::Reorder(m_entries, order);
     ++m_revision;
     for (IEntryListObserver* observer : m_observers) observer->OnEntriesReordered(order);
     return true;

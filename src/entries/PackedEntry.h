@@ -31,11 +31,19 @@ public:
     FieldViews Views() const;
     Entry Unpacked() const;
     bool Holds(const Entry& entry) const;  // the same eight texts
-    // Starts fetching the block into the processor's cache.
-    void Prefetch() const { __builtin_prefetch(m_block.get()); }
+    // Starts fetching the block into the processor's cache: its first two
+    // lines, which hold most entries whole. Past a short block the second
+    // address is only a hint to the processor; nothing reads there.
+    void Prefetch() const {
+        const auto at = reinterpret_cast<std::uintptr_t>(m_block.get());
+        __builtin_prefetch(m_block.get());
+        // NOLINTNEXTLINE(performance-no-int-to-ptr): a hint, never dereferenced
+        __builtin_prefetch(reinterpret_cast<const void*>(at + kCacheLine));
+    }
 
 private:
     using End = std::uint32_t;
+    static constexpr std::size_t kCacheLine = 64;
     End EndOf(std::size_t column) const;
 
     std::unique_ptr<char[]> m_block;

@@ -27,7 +27,13 @@ void InTwoHalves(std::size_t count, const Work& work) {
 }  // namespace
 
 KeySorter::Key KeySorter::KeyOf(std::string_view key, std::size_t row) {
-    return {KeyWord(key, 0), KeyWord(key, 8), key.data(), key.size(), static_cast<int>(row)};
+    Key made;
+    made.head0 = KeyWord(key, 0);
+    made.head1 = KeyWord(key, 8);
+    made.text = key.data();
+    made.size = static_cast<std::uint32_t>(key.size());
+    made.row = static_cast<int>(row);
+    return made;
 }
 
 void KeySorter::Add(std::string_view key) { m_keys.push_back(KeyOf(key, m_keys.size())); }

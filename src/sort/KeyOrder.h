@@ -55,11 +55,13 @@ public:
     std::vector<int> AscendingOrder();
 
 private:
+    // Left as it is made, unset: AddAll's threads each set their half.
     struct Key {
+        Key() {}  // NOLINT(cppcoreguidelines-pro-type-member-init, modernize-use-equals-default)
         std::uint64_t head0;
         std::uint64_t head1;
         const char* text;
-        std::size_t size;
+        std::uint32_t size;  // a field is shorter than 4 GiB
         int row;
     };
     // Negative, zero or positive as a orders before, with or after b.

@@ -3,7 +3,9 @@
 // and which entries a find shows.
 #include "entries/ShownEntries.h"
 
+#include <algorithm>
 #include <functional>
+#include <numeric>
 #include <random>
 #include <string>
 #include <vector>
@@ -276,6 +278,38 @@ TEST_F(ListCtrlTest, ALongListIsFoundWholeAndInOrder) {
     expectRows([](int i) { return i % 3 == 0 || i % 5 == 0; });
     shown.SetFind("red");
     expectRows([](int i) { return i % 3 == 0; });
+}
+
+// A long list's sets are put in a new order while the rows are painted:
+// whatever comes next, a find or a change, sees them in the new order.
+TEST_F(ListCtrlTest, ALongListsSetsFollowAReorderBeforeTheNextFindOrChange) {
+    list.InsertColumn(0, "A");
+    const int count = static_cast<int>(EntryCharacters::kEntriesForReorderThread) + 1000;
+    for (int i = 0; i < count; ++i)
+        entries.Insert(entries.Count(),
+                       Entry2((i % 3 == 0 ? "Red " : "Blue ") + std::to_string(i)));
+    const auto expectFound = [&](const std::string& text) {
+        shown.SetFind(text);
+        const EntryFind plain(text);
+        std::vector<int> expected;
+        for (int index = 0; index < entries.Count(); ++index)
+            if (plain.Matches(entries.At(index))) expected.push_back(index);
+        ASSERT_EQ(list.GetItemCount(), static_cast<int>(expected.size())) << text;
+        for (std::size_t row = 0; row < expected.size(); ++row)
+            ASSERT_EQ(shown.EntryAt(static_cast<int>(row)), expected[row]) << text << ' ' << row;
+    };
+    std::vector<int> order(static_cast<std::size_t>(count));
+    std::iota(order.begin(), order.end(), 0);
+    std::shuffle(order.begin(), order.end(), std::mt19937(20261213));
+
+    ASSERT_TRUE(entries.Reorder(order));
+    expectFound("ed");
+    shown.SetFind("");
+    ASSERT_TRUE(entries.Reorder(order));
+    entries.Insert(0, Entry2("Green"));
+    SetText(1, 0, "Gray");
+    entries.Remove(2);
+    expectFound("re");
 }
 
 // The sets of characters only ever pass entries over, and decide alone
