@@ -58,7 +58,11 @@ std::vector<int> Found(const EntryList& entries, const EntryCharacters::Reader& 
                        std::size_t end) {
     const EntryCharacters::Need need(find.Needs());
     const bool decided = find.DecidedByCharacters();
+    // Room for every entry looked at: a find of one common letter holds
+    // most of a long list, and growing the rows step by step cost it more
+    // than the look itself.
     std::vector<int> found;
+    found.reserve(end - begin);
     for (std::size_t i = begin; i < end; ++i) {
         const int index = candidates != nullptr ? (*candidates)[i] : static_cast<int>(i);
         if (!characters.Holds(static_cast<std::size_t>(index), need)) continue;
