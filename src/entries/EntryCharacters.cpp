@@ -2,6 +2,7 @@
 
 #include <array>
 #include <system_error>
+#include <thread>
 
 #include "entries/Reordered.h"
 
@@ -85,21 +86,7 @@ EntryCharacters::Need::Need(const CharacterSet& needed) : m_characters(needed.ch
         if (needed.pairs[word] != 0) m_pairWords.emplace_back(word, needed.pairs[word]);
 }
 
-EntryCharacters::~EntryCharacters() { Settle(); }
-
-void EntryCharacters::Settle() const {
-    if (!m_reordering.thread.joinable()) return;
-    m_reordering.thread.join();
-    m_reordering = Reordering();
-}
-
-EntryCharacters::Reader EntryCharacters::Read() const {
-    Settle();
-    return Reader(*this);
-}
-
 void EntryCharacters::Insert(std::size_t index, const CharacterSet& set) {
-    Settle();
     const auto at = static_cast<std::ptrdiff_t>(index);
     m_characters.insert(m_characters.begin() + at, set.characters);
     for (std::size_t word = 0; word < m_pairs.size(); ++word)
@@ -107,43 +94,39 @@ void EntryCharacters::Insert(std::size_t index, const CharacterSet& set) {
 }
 
 void EntryCharacters::Set(std::size_t index, const CharacterSet& set) {
-    Settle();
     m_characters[index] = set.characters;
     for (std::size_t word = 0; word < m_pairs.size(); ++word)
         m_pairs[word][index] = set.pairs[word];
 }
 
 void EntryCharacters::Erase(std::size_t index) {
-    Settle();
     const auto at = static_cast<std::ptrdiff_t>(index);
     m_characters.erase(m_characters.begin() + at);
     for (auto& words : m_pairs) words.erase(words.begin() + at);
 }
 
-// What the thread needs is had here, so that it cannot fail: a reorder
-// that could not start leaves the sets as they were, and one that started
-// finishes.
+// Each scratch is had before anything moves: a reorder that cannot have
+// its room leaves the sets as they were.
 void EntryCharacters::Reorder(const std::vector<int>& order) {
-    Settle();
     std::vector<std::uint64_t> scratch(m_characters.size());
-    if (order.size() < kEntriesForReorderThread) {
-        ReorderEach(order, scratch);
+    if (order.size() < kEntriesForTwoThreads) {
+        ReorderSequences(0, kSequences, order, scratch);
         return;
     }
-    m_reordering.order = order;
-    m_reordering.scratch = std::move(scratch);
+    std::vector<std::uint64_t> secondScratch(m_characters.size());
+    constexpr std::size_t kHalf = kSequences / 2;
+    std::thread second;
     try {
-        m_reordering.thread =
-            std::thread([this] { ReorderEach(m_reordering.order, m_reordering.scratch); });
+        second = std::thread([&] { ReorderSequences(kHalf, kSequences, order, secondScratch); });
     } catch (const std::system_error&) {
-        // No thread to be had: the reorder is waited for here.
-        ReorderEach(m_reordering.order, m_reordering.scratch);
-        m_reordering = Reordering();
+        ReorderSequences(kHalf, kSequences, order, secondScratch);  // no second thread to be had
     }
+    ReorderSequences(0, kHalf, order, scratch);
+    if (second.joinable()) second.join();
 }
 
-void EntryCharacters::ReorderEach(const std::vector<int>& order,
-                                  std::vector<std::uint64_t>& scratch) {
-    ReorderThrough(m_characters, order, scratch);
-    for (auto& words : m_pairs) ReorderThrough(words, order, scratch);
+void EntryCharacters::ReorderSequences(std::size_t begin, std::size_t end,
+                                       const std::vector<int>& order,
+                                       std::vector<std::uint64_t>& scratch) {
+    for (std::size_t k = begin; k < end; ++k) ReorderThrough(Sequence(k), order, scratch);
 }

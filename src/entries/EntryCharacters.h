@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <deque>
 #include <string_view>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -35,10 +34,6 @@ bool IsDecidedByCharacters(std::string_view folded);
 // The sets of the entries by index, as the list changes. Each word of the
 // sets is kept in a sequence of its own, so that a find reads only the
 // words its text sets bits in.
-//
-// A long list is put in a new order on a thread of its own: a header
-// click's rows are painted meanwhile, and whatever reads or changes the
-// sets next waits for that order first.
 class EntryCharacters {
 public:
     // What a find needs of an entry's set: its characters, and the words of
@@ -53,51 +48,30 @@ public:
         std::vector<std::pair<std::size_t, std::uint64_t>> m_pairWords;  // word, bits
     };
 
-    // The sets as a find reads them, in the entries' current order; any
-    // number of threads may read them at once.
-    class Reader {
-    public:
-        bool Holds(std::size_t index, const Need& need) const {
-            if ((m_sets.m_characters[index] & need.m_characters) != need.m_characters) return false;
-            for (const auto& [word, bits] : need.m_pairWords)
-                if ((m_sets.m_pairs[word][index] & bits) != bits) return false;
-            return true;
-        }
-
-    private:
-        friend class EntryCharacters;
-        explicit Reader(const EntryCharacters& sets) : m_sets(sets) {}
-        const EntryCharacters& m_sets;
-    };
-
-    EntryCharacters() = default;
-    ~EntryCharacters();
-    EntryCharacters(const EntryCharacters&) = delete;
-    EntryCharacters& operator=(const EntryCharacters&) = delete;
-
     void Insert(std::size_t index, const CharacterSet& set);
     void Set(std::size_t index, const CharacterSet& set);
     void Erase(std::size_t index);
-    // The entry at new index i was at index order[i].
+    // The entry at new index i was at index order[i]. A long list's
+    // sequences are shared between two threads.
     void Reorder(const std::vector<int>& order);
-    Reader Read() const;
+    static constexpr std::size_t kEntriesForTwoThreads = std::size_t{1} << 16;
 
-    // From this many entries on, a reorder runs on a thread of its own.
-    static constexpr std::size_t kEntriesForReorderThread = std::size_t{1} << 16;
+    bool Holds(std::size_t index, const Need& need) const {
+        if ((m_characters[index] & need.m_characters) != need.m_characters) return false;
+        for (const auto& [word, bits] : need.m_pairWords)
+            if ((m_pairs[word][index] & bits) != bits) return false;
+        return true;
+    }
 
 private:
-    // Waits for a reorder still under way.
-    void Settle() const;
-    void ReorderEach(const std::vector<int>& order, std::vector<std::uint64_t>& scratch);
-
-    // A reorder under way, and what it works with.
-    struct Reordering {
-        std::thread thread;
-        std::vector<int> order;
-        std::vector<std::uint64_t> scratch;
-    };
+    static constexpr std::size_t kSequences = 1 + CharacterSet::kPairWords;
+    // The characters first, then the words of pairs.
+    std::deque<std::uint64_t>& Sequence(std::size_t k) {
+        return k == 0 ? m_characters : m_pairs[k - 1];
+    }
+    void ReorderSequences(std::size_t begin, std::size_t end, const std::vector<int>& order,
+                          std::vector<std::uint64_t>& scratch);
 
     std::deque<std::uint64_t> m_characters;
     std::array<std::deque<std::uint64_t>, CharacterSet::kPairWords> m_pairs;
-    mutable Reordering m_reordering;
 };

@@ -53,7 +53,7 @@ constexpr std::size_t kEntriesForTwoThreads = 20000;
 
 // The indexes among candidates (all entries when null) from begin to end
 // whose entry the find holds.
-std::vector<int> Found(const EntryList& entries, const EntryCharacters::Reader& characters,
+std::vector<int> Found(const EntryList& entries, const EntryCharacters& characters,
                        const EntryFind& find, const std::vector<int>* candidates, std::size_t begin,
                        std::size_t end) {
     const EntryCharacters::Need need(find.Needs());
@@ -79,15 +79,14 @@ std::vector<int> ShownEntries::EntriesFound(const EntryFind& find, bool narrowin
     const std::vector<int>* candidates = narrowing ? &m_rows : nullptr;
     const std::size_t count =
         narrowing ? m_rows.size() : static_cast<std::size_t>(m_entries.Count());
-    const EntryCharacters::Reader characters = m_characters.Read();
     if (count < kEntriesForTwoThreads)
-        return Found(m_entries, characters, find, candidates, 0, count);
+        return Found(m_entries, m_characters, find, candidates, 0, count);
     const std::size_t half = count / 2;
     std::vector<int> second;
     const EntryFind secondFind = find;
     std::thread worker(
-        [&] { second = Found(m_entries, characters, secondFind, candidates, half, count); });
-    std::vector<int> found = Found(m_entries, characters, find, candidates, 0, half);
+        [&] { second = Found(m_entries, m_characters, secondFind, candidates, half, count); });
+    std::vector<int> found = Found(m_entries, m_characters, find, candidates, 0, half);
     worker.join();
     found.insert(found.end(), second.begin(), second.end());
     return found;

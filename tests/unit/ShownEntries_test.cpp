@@ -280,11 +280,11 @@ TEST_F(ListCtrlTest, ALongListIsFoundWholeAndInOrder) {
     expectRows([](int i) { return i % 3 == 0; });
 }
 
-// A long list's sets are put in a new order while the rows are painted:
-// whatever comes next, a find or a change, sees them in the new order.
+// A long list's sets are put in their new order on two threads: a find or
+// a change that comes next sees every one of them in that order.
 TEST_F(ListCtrlTest, ALongListsSetsFollowAReorderBeforeTheNextFindOrChange) {
     list.InsertColumn(0, "A");
-    const int count = static_cast<int>(EntryCharacters::kEntriesForReorderThread) + 1000;
+    const int count = static_cast<int>(EntryCharacters::kEntriesForTwoThreads) + 1000;
     for (int i = 0; i < count; ++i)
         entries.Insert(entries.Count(),
                        Entry2((i % 3 == 0 ? "Red " : "Blue ") + std::to_string(i)));
