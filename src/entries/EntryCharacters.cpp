@@ -86,6 +86,41 @@ EntryCharacters::Need::Need(const CharacterSet& needed) : m_characters(needed.ch
         if (needed.pairs[word] != 0) m_pairWords.emplace_back(word, needed.pairs[word]);
 }
 
+std::size_t EntryCharacters::Holding(std::size_t begin, std::size_t end, const Need& need,
+                                     int* out) const {
+    const auto from = static_cast<std::ptrdiff_t>(begin);
+    const std::size_t words = need.m_pairWords.size();
+    std::array<std::deque<std::uint64_t>::const_iterator, CharacterSet::kPairWords> pairs;
+    for (std::size_t w = 0; w < words; ++w)
+        pairs[w] = m_pairs[need.m_pairWords[w].first].cbegin() + from;
+    auto characters = m_characters.cbegin() + from;
+    std::size_t count = 0;
+    for (std::size_t index = begin; index < end; ++index, ++characters) {
+        std::uint64_t missing = (*characters & need.m_characters) ^ need.m_characters;
+        for (std::size_t w = 0; w < words; ++w) {
+            const std::uint64_t bits = need.m_pairWords[w].second;
+            missing |= (*pairs[w]++ & bits) ^ bits;
+        }
+        out[count] = static_cast<int>(index);
+        count += missing == 0 ? 1 : 0;
+    }
+    return count;
+}
+
+std::size_t EntryCharacters::HoldingAmong(const int* candidates, std::size_t count,
+                                          const Need& need, int* out) const {
+    std::size_t held = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto index = static_cast<std::size_t>(candidates[i]);
+        std::uint64_t missing = (m_characters[index] & need.m_characters) ^ need.m_characters;
+        for (const auto& [word, bits] : need.m_pairWords)
+            missing |= (m_pairs[word][index] & bits) ^ bits;
+        out[held] = candidates[i];
+        held += missing == 0 ? 1 : 0;
+    }
+    return held;
+}
+
 void EntryCharacters::Insert(std::size_t index, const CharacterSet& set) {
     const auto at = static_cast<std::ptrdiff_t>(index);
     m_characters.insert(m_characters.begin() + at, set.characters);

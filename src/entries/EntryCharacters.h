@@ -56,12 +56,16 @@ public:
     void Reorder(const std::vector<int>& order);
     static constexpr std::size_t kEntriesForTwoThreads = std::size_t{1} << 16;
 
-    bool Holds(std::size_t index, const Need& need) const {
-        if ((m_characters[index] & need.m_characters) != need.m_characters) return false;
-        for (const auto& [word, bits] : need.m_pairWords)
-            if ((m_pairs[word][index] & bits) != bits) return false;
-        return true;
-    }
+    // Writes each index from begin to end whose set holds need to out, in
+    // order, and returns how many it wrote; out has room for end - begin.
+    // The sequences the need reads are walked side by side a block at a
+    // time, and every index is written, the count moving on only past one
+    // that holds: a branch per entry, taken half the time for a text of two
+    // letters, cost more than the whole walk.
+    std::size_t Holding(std::size_t begin, std::size_t end, const Need& need, int* out) const;
+    // The same among the indexes candidates[0] to candidates[count - 1].
+    std::size_t HoldingAmong(const int* candidates, std::size_t count, const Need& need,
+                             int* out) const;
 
 private:
     static constexpr std::size_t kSequences = 1 + CharacterSet::kPairWords;

@@ -61,13 +61,12 @@ std::vector<int> Found(const EntryList& entries, const EntryCharacters& characte
     // Room for every entry looked at: a find of one common letter holds
     // most of a long list, and growing the rows step by step cost it more
     // than the look itself.
-    std::vector<int> found;
-    found.reserve(end - begin);
-    for (std::size_t i = begin; i < end; ++i) {
-        const int index = candidates != nullptr ? (*candidates)[i] : static_cast<int>(i);
-        if (!characters.Holds(static_cast<std::size_t>(index), need)) continue;
-        if (decided || find.Matches(entries.Fields(index))) found.push_back(index);
-    }
+    std::vector<int> found(end - begin);
+    found.resize(candidates == nullptr ? characters.Holding(begin, end, need, found.data())
+                                       : characters.HoldingAmong(candidates->data() + begin,
+                                                                 end - begin, need, found.data()));
+    if (!decided)
+        std::erase_if(found, [&](int index) { return !find.Matches(entries.Fields(index)); });
     return found;
 }
 
