@@ -71,7 +71,8 @@ private:
     static constexpr std::size_t kSequences = 1 + CharacterSet::kPairWords;
     // The characters first, then the words of pairs.
     std::deque<std::uint64_t>& Sequence(std::size_t k) {
-        return k == 0 ? m_characters : m_pairs[k - 1];
+        if (k == 0) return m_characters;
+        return m_pairs[k - 1];
     }
     void ReorderSequences(std::size_t begin, std::size_t end, const std::vector<int>& order,
                           std::vector<std::uint64_t>& scratch);
