@@ -2,17 +2,11 @@
 
 #include <sys/stat.h>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <functional>
 #include <limits>
-#include <thread>
 #include <utility>
 
 #include "afx/LineBreaks.h"
@@ -261,178 +255,9 @@ DataFileRead ReadDataText(std::string_view text, const std::function<void(const 
 
 namespace {
 
-// The first byte at or after i that is below 14 (the line breaks, the
-// other blanks, NUL) or above 127, or n: sixteen bytes at a time where the
-// processor can, eight otherwise. A signed compare with 14 finds both at
-// once, as the bytes above 127 are the negative ones.
-std::size_t NextFlaggedByte(const char* data, std::size_t i, std::size_t n) {
-#if defined(__SSE2__)
-    const __m128i fourteen = _mm_set1_epi8(14);
-    for (; n - i >= 16; i += 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
-        const auto flagged =
-            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi8(bytes, fourteen)));
-        if (flagged != 0) return i + static_cast<std::size_t>(std::countr_zero(flagged));
-    }
-#endif
-    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-    constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
-    for (; n - i >= 8; i += 8) {
-        std::uint64_t word = 0;
-        std::memcpy(&word, data + i, 8);
-        // A byte below 14 borrows into its high bit, one above 127 has it;
-        // the lowest byte flagged is always one of those.
-        const std::uint64_t flagged = ((word - 14 * kOnes) | word) & kHighs;
-        if (flagged == 0) continue;
-        if constexpr (std::endian::native == std::endian::little)
-            return i + static_cast<std::size_t>(std::countr_zero(flagged)) / 8;
-        break;
-    }
-    for (; i < n; ++i) {
-        const auto c = static_cast<unsigned char>(data[i]);
-        if (c < 14 || c > 127) return i;
-    }
-    return n;
-}
-
-// Where the value that starts at `from` ends: at the CR of its line's
-// CR LF. npos when its line is not one the writer writes: it ends
-// otherwise (an LF alone, a CR without an LF, the end of the text), or it
-// holds a byte that is not part of valid UTF-8. Only the bytes below 14 or
-// above 127 are looked at one by one.
-std::size_t WrittenValueEnd(std::string_view text, std::size_t from) {
-    const std::size_t n = text.size();
-    for (std::size_t i = from;;) {
-        i = NextFlaggedByte(text.data(), i, n);
-        if (i == n) return std::string_view::npos;
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c == '\r') return i + 1 < n && text[i + 1] == '\n' ? i : std::string_view::npos;
-        if (c == '\n') return std::string_view::npos;
-        if (c < 0x80) {
-            ++i;
-            continue;
-        }
-        const std::size_t length = DecodeUtf8At(text, i).length;
-        if (length == 0) return std::string_view::npos;
-        i += length;
-    }
-}
-
-// Whether the few bytes of lead stand at text[at]: compared eight bytes at
-// a time, the last eight overlapping, as a call to compare them would cost
-// more than they do.
-bool LeadStandsAt(std::string_view text, std::size_t at, std::string_view lead) {
-    const std::size_t n = lead.size();
-    if (text.size() - at < n) return false;
-    const char* here = text.data() + at;
-    auto same = [&](std::size_t i, auto word) {
-        decltype(word) a{};
-        decltype(word) b{};
-        std::memcpy(&a, here + i, sizeof a);
-        std::memcpy(&b, lead.data() + i, sizeof b);
-        return a == b;
-    };
-    if (n < 4) return text.substr(at, n) == lead;
-    if (n < 8) return same(0, std::uint32_t{}) && same(n - 4, std::uint32_t{});
-    for (std::size_t i = 0; i + 8 < n; i += 8)
-        if (!same(i, std::uint64_t{})) return false;
-    return same(n - 8, std::uint64_t{});
-}
-
-// Room for as many entries as the text holds if they are all as long as
-// the first, which took firstEnd bytes with the header: a list of similar
-// entries is then never copied as it grows. Never more room than the text
-// takes itself, so a long text of few entries costs no more than it did.
-template <class Block>
-void ReserveLike(std::vector<Block>& blocks, std::size_t firstEnd, std::size_t textSize) {
-    const std::size_t likely = textSize / firstEnd + 1;
-    blocks.reserve(std::min(likely + likely / 8, textSize / sizeof(Block) + 1));
-}
-
 using data_file_detail::WrittenBlock;
 
-// The blocks of text from `at` to its end, each exactly as WriteEntries
-// writes it, appended to blocks; false when any part is anything else
-// (another line end, a line the writer never writes, a value with trailing
-// blanks or bytes that are not UTF-8, an empty Item, a value of 4 GB or
-// more, which the line reader takes as well) or there is no block.
-bool ReadWrittenBlocks(std::string_view text, std::size_t at, std::vector<WrittenBlock>& blocks) {
-    using namespace data_file_detail;
-    const auto& leads = ValueLeads();
-    const std::size_t first = at;
-    const std::size_t before = blocks.size();
-    while (at < text.size()) {
-        WrittenBlock block;
-        block.itemStart = at + leads[0].size();
-        for (std::size_t column = 0; column < leads.size(); ++column) {
-            if (!LeadStandsAt(text, at, leads[column])) return false;
-            at += leads[column].size();
-            const std::size_t end = WrittenValueEnd(text, at);
-            if (end == std::string_view::npos) return false;
-            if (end > at && IsTrailingSpace(text[end - 1])) return false;
-            if (column == 0 && end == at) return false;  // an empty Item: no entry
-            if (end - at > std::numeric_limits<std::uint32_t>::max()) return false;
-            block.lengths[column] = static_cast<std::uint32_t>(end - at);
-            at = end;
-        }
-        if (text.substr(at, kLineEnd.size()) != kLineEnd) return false;
-        at += kLineEnd.size();
-        if (blocks.size() == before) ReserveLike(blocks, at - first, text.size() - first);
-        blocks.push_back(block);
-    }
-    return blocks.size() > before;
-}
-
-// Where each block's Item value starts in a text exactly as WriteEntries
-// writes it, in the file's order; false when the text is anything else,
-// which the line reader then reads. On such a file the line reader would
-// take each line as it stands and pass none over.
-bool ReadWrittenForm(std::string_view text, std::vector<WrittenBlock>& blocks) {
-    return text.starts_with(data_file_detail::kHeader) &&
-           ReadWrittenBlocks(text, data_file_detail::kHeader.size(), blocks);
-}
-
-}  // namespace
-
-namespace data_file_detail {
-
-// In the written form every CR LF ends a line and an empty line stands only
-// between two blocks, so the first "\r\n\r\nITEM=" at or after splitNear
-// marks where a block starts, two bytes on. The text is in the written form
-// exactly when both halves are: the first with the header and its blocks,
-// the second with blocks only; a file in any other form fails in one half
-// or the other and goes to the line reader whole. The second half is
-// looked at on a thread of its own while this one looks at the first.
-bool ReadWrittenFormInHalves(std::string_view text, std::size_t splitNear,
-                             std::vector<WrittenBlock>& blocks) {
-    constexpr std::string_view kBetweenBlocks = "\r\n\r\nITEM=";
-    const std::size_t found = text.find(kBetweenBlocks, std::min(splitNear, text.size()));
-    if (found == std::string_view::npos) return ReadWrittenForm(text, blocks);
-    const std::size_t split = found + kLineEnd.size();
-    std::vector<WrittenBlock> secondBlocks;
-    bool secondOk = false;
-    std::thread second([&] { secondOk = ReadWrittenBlocks(text, split, secondBlocks); });
-    const bool firstOk = ReadWrittenForm(text.substr(0, split), blocks);
-    second.join();
-    if (!firstOk || !secondOk) return false;
-    blocks.insert(blocks.end(), secondBlocks.begin(), secondBlocks.end());
-    return true;
-}
-
-}  // namespace data_file_detail
-
-namespace {
-
-// A file this large is looked at in two halves at once: below it, a
-// thread costs more than it saves.
-constexpr std::size_t kHalvesFrom = std::size_t{1} << 20;
-
-bool ReadWrittenFormOfFile(std::string_view text, std::vector<WrittenBlock>& blocks) {
-    if (text.size() < kHalvesFrom) return ReadWrittenForm(text, blocks);
-    return data_file_detail::ReadWrittenFormInHalves(text, text.size() / 2, blocks);
-}
-
-// The views of a block ReadWrittenBlocks took: each value starts after its
+// The views of a block the check of the written form found: each value starts after its
 // line's lead and takes the length found. Only the first `columns` views
 // are made; the others stay empty.
 FieldViews ViewsOf(std::string_view text, const WrittenBlock& block,
@@ -510,7 +335,7 @@ DataFileRead ReadIntoViews(const std::string& path, std::string& bytes, MappedFi
     }
     if (!read.opened) return read;
     text = mapped != nullptr && !mapped->Text().empty() ? mapped->Text() : std::string_view(bytes);
-    if (ReadWrittenFormOfFile(text, blocks)) {
+    if (data_file_detail::ReadWrittenFormOf(text, blocks)) {
         read.entries = static_cast<int>(blocks.size());
         read.report.bytes = text.size();
         return read;

@@ -168,9 +168,13 @@ inline constexpr std::string_view kLineEnd = "\r\n";
 // A value never breaks its line, whatever it holds; spare keeps a changed
 // copy.
 std::string_view SingleLineValue(std::string_view value, std::string& spare);
-// What the read of a file in the written form finds (each block, and
-// whether the text is in that form at all), found in two halves at once,
-// split at the first block that starts at or after splitNear.
+// Whether the text is exactly as WriteEntries writes it, and if so each of
+// its blocks, appended to blocks in the file's order (what is appended
+// when it is not is of no use). A large text is looked at in two halves at
+// once.
+bool ReadWrittenFormOf(std::string_view text, std::vector<WrittenBlock>& blocks);
+// The same, found in two halves at once, split at the first block that
+// starts at or after splitNear.
 bool ReadWrittenFormInHalves(std::string_view text, std::size_t splitNear,
                              std::vector<WrittenBlock>& blocks);
 }  // namespace data_file_detail
