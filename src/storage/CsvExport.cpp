@@ -4,6 +4,8 @@
 #include <emmintrin.h>
 #endif
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -157,6 +159,86 @@ void AppendRow(std::string& out, const FieldViews& entry) {
         AppendCsvField(out, entry[column]);
     }
     out.append(kRowEnd);
+}
+
+namespace {
+
+// A 32-byte copy whose bytes past the value are overwritten by what comes
+// after it: there is always room for 32 more bytes in the rows' text.
+constexpr std::size_t kQuick = 32;
+// Room enough for the last value's copy and a row's separators.
+constexpr std::size_t kSlack = kQuick + kEntryColumnCount + kRowEnd.size();
+
+constexpr bool StartsPlainly(unsigned char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c > 127;
+}
+
+}  // namespace
+
+QuickRows::QuickRows(std::string& out, std::string_view readable)
+    : m_out(out), m_readable(readable), m_used(out.size()) {}
+
+QuickRows::~QuickRows() { m_out.resize(m_used); }
+
+char* QuickRows::Room(std::size_t bytes) {
+    if (m_out.size() - m_used < bytes)
+        m_out.resize(std::max({m_out.size() * 2, m_used + bytes, std::size_t{1} << 16}));
+    return m_out.data() + m_used;
+}
+
+void QuickRows::Append(const FieldViews& entry) {
+    // The most a row of plain values takes: its values, commas and CR LF.
+    std::size_t most = kSlack;
+    for (const std::string_view value : entry) most += value.size();
+    char* at = Room(most);
+    for (std::size_t column = 0; column < entry.size(); ++column) {
+        const std::string_view value = entry[column];
+        if (value.empty()) {
+            *at++ = column + 1 < entry.size() ? ',' : '\r';
+            continue;
+        }
+        const char* const readableEnd = m_readable.data() + m_readable.size();
+#if defined(__SSE2__)
+        // A value of up to 32 bytes that lies far enough inside the text is
+        // read whole by two loads, and written as it is when it holds no
+        // byte to quote, starts with a letter or a digit, and ends in no
+        // blank: it then needs neither quotes nor the formula guard.
+        if (value.size() <= kQuick && value.data() >= m_readable.data() &&
+            readableEnd - value.data() >= static_cast<std::ptrdiff_t>(kQuick) &&
+            StartsPlainly(static_cast<unsigned char>(value.front())) && !IsBlank(value.back())) {
+            const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(value.data()));
+            const __m128i high =
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(value.data() + 16));
+            auto quoted = [](__m128i bytes) {
+                const __m128i found =
+                    _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(',')),
+                                              _mm_cmpeq_epi8(bytes, _mm_set1_epi8('"'))),
+                                 _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r')),
+                                              _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'))));
+                return static_cast<std::uint32_t>(_mm_movemask_epi8(found));
+            };
+            const std::uint32_t inside =
+                value.size() == kQuick ? ~std::uint32_t{0} : (std::uint32_t{1} << value.size()) - 1;
+            if (((quoted(low) | quoted(high) << 16) & inside) == 0) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(at), low);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(at + 16), high);
+                at += value.size();
+                *at++ = column + 1 < entry.size() ? ',' : '\r';
+                continue;
+            }
+        }
+#endif
+        m_field.clear();
+        AppendCsvField(m_field, value);
+        m_used = static_cast<std::size_t>(at - m_out.data());
+        // What is left of the row may still be plain: room for it as well.
+        at = Room(m_field.size() + most);
+        std::memcpy(at, m_field.data(), m_field.size());
+        at += m_field.size();
+        *at++ = column + 1 < entry.size() ? ',' : '\r';
+    }
+    *at++ = '\n';
+    m_used = static_cast<std::size_t>(at - m_out.data());
 }
 
 }  // namespace csv_detail

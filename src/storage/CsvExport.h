@@ -44,6 +44,31 @@ namespace csv_detail {
 const std::string& CsvHead();
 // The entry's row, appended with its CR LF.
 void AppendRow(std::string& out, const FieldViews& entry);
+
+// Appends rows as AppendRow does, for rows whose values mostly lie in one
+// text, such as a data file's bytes: a value there that is written as it
+// is (most are) is copied 32 bytes at a time, whatever its length, and
+// looked at by the same vector compares. The bytes of out are the same.
+class QuickRows {
+public:
+    // Values inside readable may be read up to its end; any other value is
+    // read only within itself.
+    QuickRows(std::string& out, std::string_view readable);
+    ~QuickRows();  // out keeps the rows' bytes and no more
+    QuickRows(const QuickRows&) = delete;
+    QuickRows& operator=(const QuickRows&) = delete;
+
+    void Append(const FieldViews& entry);
+
+private:
+    // Room for at least bytes more, out growing with zeros as it must.
+    char* Room(std::size_t bytes);
+
+    std::string& m_out;
+    std::string_view m_readable;
+    std::size_t m_used;
+    std::string m_field;  // a value quoted or guarded, before it is put
+};
 }  // namespace csv_detail
 
 namespace csv_detail {

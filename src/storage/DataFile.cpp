@@ -320,7 +320,7 @@ constexpr std::size_t kMapFrom = std::size_t{1} << 20;
 // form, or else each entry's views in table (the top row first), with the
 // values that are not the file's own bytes in kept.
 DataFileRead ReadIntoViews(const std::string& path, std::string& bytes, MappedFile* mapped,
-                           std::string_view& text, std::vector<WrittenBlock>& blocks,
+                           std::string_view& text, data_file_detail::WrittenBlocks& blocks,
                            std::vector<FieldViews>& table, std::deque<std::string>& kept) {
     DataFileRead read;
     kept.clear();
@@ -367,14 +367,14 @@ DataFileRead ReadDataFileRows(const std::string& path, DataFileRows& rows) {
 bool DataFileRows::ChangedWhileRead() const { return m_mapped.CutShort(); }
 
 DataFileRead ReadDataFileEntries(const std::string& path, DataFileEntries& entries) {
-    std::vector<WrittenBlock> blocks;
+    data_file_detail::WrittenBlocks blocks;
     std::string_view text;
     const DataFileRead read =
         ReadIntoViews(path, entries.bytes, nullptr, text, blocks, entries.table, entries.kept);
     if (!blocks.empty()) {
         entries.table.reserve(blocks.size());
-        for (auto block = blocks.rbegin(); block != blocks.rend(); ++block)
-            entries.table.push_back(ViewsOf(entries.bytes, *block));
+        for (std::size_t block = blocks.size(); block-- > 0;)
+            entries.table.push_back(ViewsOf(entries.bytes, blocks[block]));
     }
     return read;
 }

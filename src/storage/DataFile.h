@@ -110,6 +110,28 @@ struct WrittenBlock {
     std::array<std::uint32_t, kEntryColumnCount> lengths{};
     bool operator==(const WrittenBlock&) const = default;
 };
+
+// The blocks of a file, in the file's order, kept in the two parts that the
+// two halves of the check find at once: joined, they would be copied, and
+// their memory touched again, for nothing.
+class WrittenBlocks {
+public:
+    std::size_t size() const { return m_first.size() + m_second.size(); }
+    bool empty() const { return m_first.empty() && m_second.empty(); }
+    const WrittenBlock& operator[](std::size_t i) const {
+        return i < m_first.size() ? m_first[i] : m_second[i - m_first.size()];
+    }
+    void clear() {
+        m_first.clear();
+        m_second.clear();
+    }
+    std::vector<WrittenBlock>& First() { return m_first; }
+    std::vector<WrittenBlock>& Second() { return m_second; }
+
+private:
+    std::vector<WrittenBlock> m_first;
+    std::vector<WrittenBlock> m_second;
+};
 }  // namespace data_file_detail
 
 class DataFileRows {
@@ -140,7 +162,7 @@ private:
     std::string_view m_text;  // m_bytes, or the mapping
     // A file in the written form: where each block's Item value starts and
     // its values' lengths, in the file's order (the bottom row first).
-    std::vector<data_file_detail::WrittenBlock> m_blocks;
+    data_file_detail::WrittenBlocks m_blocks;
     // Any other file: each entry's views in the table's order, and the
     // values that are not the file's own bytes.
     std::vector<FieldViews> m_table;
@@ -172,11 +194,10 @@ std::string_view SingleLineValue(std::string_view value, std::string& spare);
 // its blocks, appended to blocks in the file's order (what is appended
 // when it is not is of no use). A large text is looked at in two halves at
 // once.
-bool ReadWrittenFormOf(std::string_view text, std::vector<WrittenBlock>& blocks);
+bool ReadWrittenFormOf(std::string_view text, WrittenBlocks& blocks);
 // The same, found in two halves at once, split at the first block that
 // starts at or after splitNear.
-bool ReadWrittenFormInHalves(std::string_view text, std::size_t splitNear,
-                             std::vector<WrittenBlock>& blocks);
+bool ReadWrittenFormInHalves(std::string_view text, std::size_t splitNear, WrittenBlocks& blocks);
 }  // namespace data_file_detail
 
 // Writes the entries as the file's bytes to sink, which has Write(text).

@@ -1,11 +1,10 @@
 // The check that a data file is exactly as WriteEntries writes it, which
 // finds each block as it checks.
 //
-// The text is looked at 64 bytes at a time: one pass of vector compares
-// gives the window's CR, LF and non-ASCII bytes as bit masks, and only the
-// line ends and the non-ASCII characters are then visited one by one. A
-// value's bytes between them are never looked at singly, as most of a file
-// is plain ASCII between a line's key and its end.
+// The text is looked at through TextWindows: vector compares give each
+// window of 64 bytes its line ends as bit masks and check its UTF-8, so
+// that only the line ends are visited one by one. A value's own bytes are
+// never looked at singly.
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -189,28 +188,26 @@ namespace data_file_detail {
 // the second with blocks only; a file in any other form fails in one half
 // or the other and goes to the line reader whole. The second half is
 // looked at on a thread of its own while this one looks at the first.
-bool ReadWrittenFormInHalves(std::string_view text, std::size_t splitNear,
-                             std::vector<WrittenBlock>& blocks) {
+bool ReadWrittenFormInHalves(std::string_view text, std::size_t splitNear, WrittenBlocks& blocks) {
     constexpr std::string_view kBetweenBlocks = "\r\n\r\nITEM=";
+    blocks.clear();
     const std::size_t found = text.find(kBetweenBlocks, std::min(splitNear, text.size()));
-    if (found == std::string_view::npos) return ReadWrittenForm(text, blocks, text.size());
+    if (found == std::string_view::npos) return ReadWrittenForm(text, blocks.First(), text.size());
     const std::size_t split = found + kLineEnd.size();
-    std::vector<WrittenBlock> secondBlocks;
     bool secondOk = false;
     std::thread second(
-        [&] { secondOk = ReadWrittenBlocks(text, split, secondBlocks, text.size() - split); });
-    const bool firstOk = ReadWrittenForm(text.substr(0, split), blocks, text.size());
+        [&] { secondOk = ReadWrittenBlocks(text, split, blocks.Second(), text.size() - split); });
+    const bool firstOk = ReadWrittenForm(text.substr(0, split), blocks.First(), split);
     second.join();
-    if (!firstOk || !secondOk) return false;
-    blocks.insert(blocks.end(), secondBlocks.begin(), secondBlocks.end());
-    return true;
+    return firstOk && secondOk;
 }
 
-bool ReadWrittenFormOf(std::string_view text, std::vector<WrittenBlock>& blocks) {
+bool ReadWrittenFormOf(std::string_view text, WrittenBlocks& blocks) {
     // Below this size a second thread costs more than it saves.
     constexpr std::size_t kHalvesFrom = std::size_t{1} << 20;
-    if (text.size() < kHalvesFrom) return ReadWrittenForm(text, blocks, text.size());
-    return ReadWrittenFormInHalves(text, text.size() / 2, blocks);
+    if (text.size() >= kHalvesFrom) return ReadWrittenFormInHalves(text, text.size() / 2, blocks);
+    blocks.clear();
+    return ReadWrittenForm(text, blocks.First(), text.size());
 }
 
 }  // namespace data_file_detail

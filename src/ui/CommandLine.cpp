@@ -154,8 +154,8 @@ void WriteCsvRows(const DataFileRows& entries, Sink& sink) {
     WriteRowsInPieces(
         count, RowsPerPiece(kPiece, count > 0 ? bytes / static_cast<std::size_t>(count) : 0),
         [&entries](int from, int to, std::string& out) {
-            for (int index = from; index < to; ++index)
-                csv_detail::AppendRow(out, entries.Fields(index));
+            csv_detail::QuickRows rows(out, entries.Bytes());
+            for (int index = from; index < to; ++index) rows.Append(entries.Fields(index));
         },
         [&sink](std::string_view piece) { sink.Write(piece); },
         bytes >= kTwoThreadsFrom && std::thread::hardware_concurrency() > 1);

@@ -120,4 +120,62 @@ TEST(CsvExportTest, ALongListComesOutWholeWhateverPiecesTheSinkIsGiven) {
     EXPECT_EQ(pieces.bytes.substr(last, 10), "Item 19999");
 }
 
+// The quick rows copy a plain value 32 bytes at a time from the text it
+// lies in: every value, wherever it lies against the text's end and
+// whatever byte stands at its edges, gives the bytes AppendRow gives.
+TEST(CsvExportTest, QuickRowsGiveTheBytesOfAppendRowWhereverTheValuesLie) {
+    const std::vector<std::string> values{"",
+                                          "a",
+                                          "Cake",
+                                          "-50",
+                                          "=A1",
+                                          " lead",
+                                          "trail ",
+                                          "tab\t",
+                                          "\xC3\xA9t\xC3\xA9",
+                                          "9 o'clock",
+                                          std::string(31, 'x') + ",",
+                                          std::string(32, 'x'),
+                                          std::string(31, 'x') + "\"",
+                                          std::string(32, 'x') + ",",
+                                          std::string(33, 'y'),
+                                          "a\r\nb",
+                                          "a\nb",
+                                          "a,b",
+                                          "Cake,",
+                                          "say \"hi\"",
+                                          "Line\r",
+                                          std::string(200, 'z')};
+    // Each value in a text with more or fewer bytes after it, so that a
+    // 32-byte read from its start reaches the text's end or stays inside.
+    for (const std::size_t after : {0U, 1U, 20U, 31U, 32U, 40U}) {
+        for (const std::string& value : values) {
+            const std::string text = "Item" + value + std::string(after, ',');
+            const std::size_t at = 4;
+            FieldViews entry;
+            entry.fill(std::string_view(text).substr(at, value.size()));
+            entry[0] = std::string_view(text).substr(0, 4);
+            std::string expected = "head,";
+            csv_detail::AppendRow(expected, entry);
+            std::string quick = "head,";
+            {
+                csv_detail::QuickRows rows(quick, text);
+                rows.Append(entry);
+                rows.Append(entry);
+            }
+            csv_detail::AppendRow(expected, entry);
+            ASSERT_EQ(quick, expected) << "value \"" << value << "\", " << after << " bytes after";
+            // The same values held outside the text are read only within
+            // themselves.
+            std::string outside = "head,";
+            {
+                csv_detail::QuickRows rows(outside, "elsewhere");
+                rows.Append(entry);
+                rows.Append(entry);
+            }
+            ASSERT_EQ(outside, expected) << "value \"" << value << "\" outside";
+        }
+    }
+}
+
 }  // namespace

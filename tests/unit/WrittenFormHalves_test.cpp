@@ -40,8 +40,11 @@ struct Found {
 
 Found InHalves(std::string_view text, std::size_t splitNear) {
     Found found;
-    found.written = data_file_detail::ReadWrittenFormInHalves(text, splitNear, found.blocks);
-    if (!found.written) found.blocks.clear();  // what is left of a failed check is not used
+    data_file_detail::WrittenBlocks blocks;
+    found.written = data_file_detail::ReadWrittenFormInHalves(text, splitNear, blocks);
+    // What is left of a failed check is not used.
+    for (std::size_t i = 0; found.written && i < blocks.size(); ++i)
+        found.blocks.push_back(blocks[i]);
     return found;
 }
 
