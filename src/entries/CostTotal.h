@@ -12,6 +12,12 @@
 class CostTotal : public IEntryListObserver {
 public:
     void Add(std::string_view cost);
+    // Adds what another total holds: totals of parts of a list, made apart,
+    // give the whole list's.
+    void Add(const CostTotal& other) {
+        m_sum += other.m_sum;
+        m_priced += other.m_priced;
+    }
     void Remove(std::string_view cost);
     void Replace(std::string_view before, std::string_view after) {
         Remove(before);

@@ -78,12 +78,14 @@ struct Templates {
 }  // namespace
 
 ReportRows RowsOf(const EntryList& entries) {
-    return {entries.Count(), [&entries](int row) { return entries.Fields(row); }, std::nullopt};
+    return {entries.Count(), [&entries](int row) { return entries.Fields(row); }, std::nullopt, {}};
 }
 
 ReportRows RowsOf(std::span<const FieldViews> rows) {
     return {static_cast<int>(rows.size()),
-            [rows](int row) { return rows[static_cast<size_t>(row)]; }, std::nullopt};
+            [rows](int row) { return rows[static_cast<size_t>(row)]; },
+            std::nullopt,
+            {}};
 }
 
 ReportPageWriter::ReportPageWriter(ReportRows rows, const CostTotal& total,
@@ -154,7 +156,7 @@ void ReportPageWriter::WriteTo(const std::function<void(std::string_view)>& writ
             if (slot == kCountSlot)
                 into += m_count;
             else
-                AppendHtmlEscaped(into, entry[static_cast<size_t>(slot)], t.crLf);
+                AppendHtmlEscaped(into, entry[static_cast<size_t>(slot)], t.crLf, m_rows.readable);
         });
     };
     auto appendRows = [&](std::string& text) {

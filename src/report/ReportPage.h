@@ -27,6 +27,9 @@ struct ReportRows {
     int count = 0;
     std::function<FieldViews(int row)> fieldsAt;
     std::optional<std::size_t> valueBytesAtMost;
+    // A text most values lie in, such as a data file's bytes: a value there
+    // may be read up to its end, 32 bytes at a time.
+    std::string_view readable;
 };
 ReportRows RowsOf(const EntryList& entries);
 ReportRows RowsOf(std::span<const FieldViews> rows);

@@ -47,5 +47,10 @@ private:
 // Text made safe to stand in HTML content or in an attribute value; with
 // lineFeedAsCrLf, each line feed also made CR LF, as the page is written.
 void AppendHtmlEscaped(std::string& out, std::string_view text, bool lineFeedAsCrLf = false);
+// The same, where a text that lies inside readable may be read up to its
+// end: one of up to 32 bytes that needs nothing escaped is then found so by
+// two vector compares rather than a look at each byte.
+void AppendHtmlEscaped(std::string& out, std::string_view text, bool lineFeedAsCrLf,
+                       std::string_view readable);
 // The bytes AppendHtmlEscaped appends for text.
 size_t HtmlEscapedSize(std::string_view text);

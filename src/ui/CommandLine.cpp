@@ -107,12 +107,30 @@ std::string FromStartFolder(const std::string& path) {
     return absolute + path;
 }
 
+// The total of the entries' costs; a long list's two halves are added up
+// on two threads at once, their sums exact whatever the order.
+CostTotal TotalOf(const DataFileRows& entries) {
+    auto addUp = [&entries](int from, int to) {
+        CostTotal total;
+        // In the file's order, which is the bytes' own.
+        for (int i = to - 1; i >= from; --i) total.Add(entries.Field(i, EntryColumn::Cost));
+        return total;
+    };
+    constexpr int kTwoThreadsFrom = 1 << 16;
+    const int count = entries.Count();
+    if (count < kTwoThreadsFrom || std::thread::hardware_concurrency() < 2) return addUp(0, count);
+    CostTotal second;
+    std::thread secondHalf([&] { second = addUp(count / 2, count); });
+    CostTotal total = addUp(0, count / 2);
+    secondHalf.join();
+    total.Add(second);
+    return total;
+}
+
 int WriteReport(std::FILE* err) {
     DataFileRows entries;
     if (!ReadEntries(entries, err)) return kExitFailed;
-    CostTotal total;
-    // In the file's order, which is the bytes' own: the sum is the same.
-    for (int i = entries.Count() - 1; i >= 0; --i) total.Add(entries.Field(i, EntryColumn::Cost));
+    const CostTotal total = TotalOf(entries);
     std::string page;
     std::string row;
     for (const auto& [name, text] :
@@ -127,7 +145,7 @@ int WriteReport(std::FILE* err) {
         *text = std::move(found.text);
     }
     const ReportPageWriter html({entries.Count(), [&entries](int i) { return entries.Fields(i); },
-                                 entries.ValueBytesAtMost()},
+                                 entries.ValueBytesAtMost(), entries.Bytes()},
                                 total, page, row);
     if (!html.FitsIn()) {
         Error(err, "could not build report.htm: it would take more than 1 GB");

@@ -146,8 +146,8 @@ Output ThroughRows(const std::string& path) {
     out.csv = std::move(csv.bytes);
     CostTotal total;
     for (int i = 0; i < rows.Count(); ++i) total.Add(FieldText(rows.Fields(i), EntryColumn::Cost));
-    const ReportPageWriter page({rows.Count(), fieldsOf, rows.ValueBytesAtMost()}, total, kPage,
-                                kRow);
+    const ReportPageWriter page({rows.Count(), fieldsOf, rows.ValueBytesAtMost(), rows.Bytes()},
+                                total, kPage, kRow);
     if (page.FitsIn())
         page.WriteTo([&out](std::string_view piece) { out.report += piece; });
     else
@@ -251,9 +251,24 @@ std::string LineFeedsAsCrLf(std::string_view text) {
 
 // The command line's export, to a file and to standard output, and its
 // report, made on two threads for a large file, give the list's bytes.
+// A list long enough for its costs to be added up on two threads, of
+// amounts and of texts that are none.
+std::string LongListOfCosts() {
+    const std::vector<std::string> costs{"12.50", "-3", "1,200.00", "n/a", "", "0.05", "99"};
+    EntryList list;
+    for (std::size_t i = 0; i < 70000; ++i) {
+        Entry entry;
+        entry[0] = "Item " + std::to_string(i);
+        entry[2] = costs[i % costs.size()] + (i % 11 == 0 ? "7" : "");
+        list.Insert(0, entry);
+    }
+    return DataFileText(list);
+}
+
 TEST_F(ReadWithoutListTest, TheCommandLinesExportAndReportGiveTheListsBytes) {
     auto files = KindsOfFile();
     files.emplace_back("written, with a byte that is not UTF-8", WrittenWith("\xE9"));
+    files.emplace_back("a long list of costs", LongListOfCosts());
     const fs::path startFolder = fs::current_path();
     for (const auto& [name, bytes] : files) {
         SCOPED_TRACE(name);
