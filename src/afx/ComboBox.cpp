@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstddef>
 #include <limits>
-#include <thread>
 
 #include "afx/CaseFold.h"
+#include "afx/SideThread.h"
 
 namespace {
 
@@ -151,7 +151,7 @@ void SortAndTake(std::vector<FoldedKey>& keys, const Before& before, const Take&
         return;
     }
     const auto middle = keys.begin() + static_cast<std::ptrdiff_t>(keys.size() / 2);
-    std::thread firstHalf([&] { std::sort(keys.begin(), middle, before); });
+    SideThread firstHalf([&] { std::sort(keys.begin(), middle, before); });
     std::sort(middle, keys.end(), before);
     firstHalf.join();
     auto first = keys.begin();

@@ -2,8 +2,8 @@
 
 #include <array>
 #include <system_error>
-#include <thread>
 
+#include "afx/SideThread.h"
 #include "entries/Reordered.h"
 
 namespace {
@@ -150,9 +150,9 @@ void EntryCharacters::Reorder(const std::vector<int>& order) {
     }
     std::vector<std::uint64_t> secondScratch(m_characters.size());
     constexpr std::size_t kHalf = kSequences / 2;
-    std::thread second;
+    SideThread second;
     try {
-        second = std::thread([&] { ReorderSequences(kHalf, kSequences, order, secondScratch); });
+        second = SideThread([&] { ReorderSequences(kHalf, kSequences, order, secondScratch); });
     } catch (const std::system_error&) {
         ReorderSequences(kHalf, kSequences, order, secondScratch);  // no second thread to be had
     }

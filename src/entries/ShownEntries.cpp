@@ -1,9 +1,9 @@
 #include "entries/ShownEntries.h"
 
 #include <algorithm>
-#include <thread>
 #include <utility>
 
+#include "afx/SideThread.h"
 #include "entries/EntryHistory.h"
 
 ShownEntries::ShownEntries(EntryList& entries, CListCtrl& list) : m_entries(entries), m_list(list) {
@@ -83,7 +83,7 @@ std::vector<int> ShownEntries::EntriesFound(const EntryFind& find, bool narrowin
     const std::size_t half = count / 2;
     std::vector<int> second;
     const EntryFind secondFind = find;
-    std::thread worker(
+    SideThread worker(
         [&] { second = Found(m_entries, m_characters, secondFind, candidates, half, count); });
     std::vector<int> found = Found(m_entries, m_characters, find, candidates, 0, half);
     worker.join();

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <string_view>
-#include <thread>
+
+#include "afx/SideThread.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ void InTwoHalves(std::size_t count, const Work& work) {
         return;
     }
     const std::size_t half = count / 2;
-    std::thread worker([&work, half, count] { work(half, count); });
+    SideThread worker([&work, half, count] { work(half, count); });
     work(0, half);
     worker.join();
 }

@@ -6,9 +6,10 @@
 #include <deque>
 #include <exception>
 #include <mutex>
-#include <thread>
 #include <utility>
 #include <vector>
+
+#include "afx/SideThread.h"
 
 namespace {
 
@@ -67,7 +68,7 @@ DataFileRead ReadDataFilePacked(const std::string& path,
     Handover handover;
     std::atomic<bool> abandoned = false;
     DataFileRead read;
-    std::thread reader([&] {
+    SideThread reader([&] {
         std::exception_ptr failure;
         try {
             std::vector<PackedEntry> batch;

@@ -12,9 +12,9 @@
 #include <cstring>
 #include <limits>
 #include <string_view>
-#include <thread>
 #include <vector>
 
+#include "afx/SideThread.h"
 #include "afx/Utf8.h"
 #include "storage/DataFile.h"
 #include "storage/TextWindows.h"
@@ -195,7 +195,7 @@ bool ReadWrittenFormInHalves(std::string_view text, std::size_t splitNear, Writt
     if (found == std::string_view::npos) return ReadWrittenForm(text, blocks.First(), text.size());
     const std::size_t split = found + kLineEnd.size();
     bool secondOk = false;
-    std::thread second(
+    SideThread second(
         [&] { secondOk = ReadWrittenBlocks(text, split, blocks.Second(), text.size() - split); });
     const bool firstOk = ReadWrittenForm(text.substr(0, split), blocks.First(), split);
     second.join();

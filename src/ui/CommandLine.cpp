@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "ProductInfo.h"
+#include "afx/SideThread.h"
 #include "entries/CostTotal.h"
 #include "report/ReportPage.h"
 #include "storage/CsvExport.h"
@@ -120,7 +121,7 @@ CostTotal TotalOf(const DataFileRows& entries) {
     const int count = entries.Count();
     if (count < kTwoThreadsFrom || std::thread::hardware_concurrency() < 2) return addUp(0, count);
     CostTotal second;
-    std::thread secondHalf([&] { second = addUp(count / 2, count); });
+    SideThread secondHalf([&] { second = addUp(count / 2, count); });
     CostTotal total = addUp(0, count / 2);
     secondHalf.join();
     total.Add(second);

@@ -6,7 +6,8 @@
 #include <exception>
 #include <limits>
 #include <mutex>
-#include <thread>
+
+#include "afx/SideThread.h"
 
 namespace {
 
@@ -84,7 +85,7 @@ private:
     std::array<bool, 2> m_full{};
     bool m_stop = false;
     std::exception_ptr m_error;
-    std::thread m_thread;  // last: it starts once the rest is made
+    SideThread m_thread;  // last: it starts once the rest is made
 };
 
 }  // namespace
