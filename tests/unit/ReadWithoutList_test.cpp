@@ -156,7 +156,7 @@ Output ThroughRows(const std::string& path) {
 }
 
 // A file as the program writes it but for a few bytes deep inside its huge
-// value, where the check of the written form goes sixteen bytes at a time.
+// value, where the check of the written form looks at 64 bytes at a time.
 std::string WrittenWith(std::string_view bytes) {
     std::string text = WrittenByTheProgram(false);
     text.replace(text.find(std::string(1000, 'y')) + 777, bytes.size(), bytes);
