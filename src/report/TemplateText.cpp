@@ -1,13 +1,9 @@
 #include "report/TemplateText.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include <algorithm>
 #include <array>
-#include <cstddef>
-#include <cstdint>
+
+#include "afx/QuickBytes.h"
 
 TemplateText::TemplateText(std::string_view text) { m_pieces.push_back({std::string(text), -1}); }
 
@@ -95,32 +91,13 @@ void AppendHtmlEscaped(std::string& out, std::string_view text, bool lineFeedAsC
 
 void AppendHtmlEscaped(std::string& out, std::string_view text, bool lineFeedAsCrLf,
                        std::string_view readable) {
-#if defined(__SSE2__)
-    constexpr std::size_t kQuick = 32;
-    const char* const readableEnd = readable.data() + readable.size();
-    if (text.size() <= kQuick && !readable.empty() && text.data() >= readable.data() &&
-        readableEnd - text.data() >= static_cast<std::ptrdiff_t>(kQuick)) {
-        const __m128i lineFeed = _mm_set1_epi8(lineFeedAsCrLf ? '\n' : '&');
-        auto special = [lineFeed](const char* at) {
-            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-            const __m128i found =
-                _mm_or_si128(_mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('&')),
-                                                       _mm_cmpeq_epi8(bytes, _mm_set1_epi8('<'))),
-                                          _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('>')),
-                                                       _mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')))),
-                             _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\'')),
-                                          _mm_cmpeq_epi8(bytes, lineFeed)));
-            return static_cast<std::uint32_t>(_mm_movemask_epi8(found));
-        };
-        const std::uint32_t inside =
-            text.size() == kQuick ? ~std::uint32_t{0} : (std::uint32_t{1} << text.size()) - 1;
-        if (((special(text.data()) | special(text.data() + 16) << 16) & inside) == 0) {
+    if (QuickBytes::Fits(text, readable)) {
+        const QuickBytes bytes(text);
+        if (lineFeedAsCrLf ? !bytes.HoldsAny<'&', '<', '>', '"', '\'', '\n'>()
+                           : !bytes.HoldsAny<'&', '<', '>', '"', '\''>()) {
             out.append(text);
             return;
         }
     }
-#else
-    (void)readable;
-#endif
     AppendHtmlEscaped(out, text, lineFeedAsCrLf);
 }

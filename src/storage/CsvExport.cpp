@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "afx/QuickBytes.h"
 #include "entries/EntryFields.h"
 
 namespace {
@@ -163,11 +164,10 @@ void AppendRow(std::string& out, const FieldViews& entry) {
 
 namespace {
 
-// A 32-byte copy whose bytes past the value are overwritten by what comes
-// after it: there is always room for 32 more bytes in the rows' text.
-constexpr std::size_t kQuick = 32;
-// Room enough for the last value's copy and a row's separators.
-constexpr std::size_t kSlack = kQuick + kEntryColumnCount + kRowEnd.size();
+// A quick copy writes 32 bytes, those past the value overwritten by what
+// comes after it: there is always room for them in the rows' text, and for
+// a row's separators.
+constexpr std::size_t kSlack = QuickBytes::kSize + kEntryColumnCount + kRowEnd.size();
 
 constexpr bool StartsPlainly(unsigned char c) {
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c > 127;
@@ -197,37 +197,20 @@ void QuickRows::Append(const FieldViews& entry) {
             *at++ = column + 1 < entry.size() ? ',' : '\r';
             continue;
         }
-        const char* const readableEnd = m_readable.data() + m_readable.size();
-#if defined(__SSE2__)
         // A value of up to 32 bytes that lies far enough inside the text is
-        // read whole by two loads, and written as it is when it holds no
-        // byte to quote, starts with a letter or a digit, and ends in no
-        // blank: it then needs neither quotes nor the formula guard.
-        if (value.size() <= kQuick && value.data() >= m_readable.data() &&
-            readableEnd - value.data() >= static_cast<std::ptrdiff_t>(kQuick) &&
+        // written as it is when it holds no byte to quote, starts with a
+        // letter or a digit, and ends in no blank: it then needs neither
+        // quotes nor the formula guard.
+        if (QuickBytes::Fits(value, m_readable) &&
             StartsPlainly(static_cast<unsigned char>(value.front())) && !IsBlank(value.back())) {
-            const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(value.data()));
-            const __m128i high =
-                _mm_loadu_si128(reinterpret_cast<const __m128i*>(value.data() + 16));
-            auto quoted = [](__m128i bytes) {
-                const __m128i found =
-                    _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(',')),
-                                              _mm_cmpeq_epi8(bytes, _mm_set1_epi8('"'))),
-                                 _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r')),
-                                              _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'))));
-                return static_cast<std::uint32_t>(_mm_movemask_epi8(found));
-            };
-            const std::uint32_t inside =
-                value.size() == kQuick ? ~std::uint32_t{0} : (std::uint32_t{1} << value.size()) - 1;
-            if (((quoted(low) | quoted(high) << 16) & inside) == 0) {
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(at), low);
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(at + 16), high);
+            const QuickBytes bytes(value);
+            if (!bytes.HoldsAny<',', '"', '\r', '\n'>()) {
+                bytes.CopyTo(at);
                 at += value.size();
                 *at++ = column + 1 < entry.size() ? ',' : '\r';
                 continue;
             }
         }
-#endif
         m_field.clear();
         AppendCsvField(m_field, value);
         m_used = static_cast<std::size_t>(at - m_out.data());

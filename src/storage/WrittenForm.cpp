@@ -51,40 +51,6 @@ constexpr bool IsTrailingSpace(char c) {
     return same(n - 8, std::uint64_t{});
 }
 
-// A lead as three words and the masks of its bytes in them, so that its
-// bytes are compared without a branch on its length.
-struct LeadWords {
-    static constexpr std::size_t kBytes = 24;
-    std::array<std::uint64_t, 3> words{};
-    std::array<std::uint64_t, 3> masks{};
-    std::size_t size = 0;
-
-    explicit LeadWords(std::string_view lead = {}) : size(lead.size()) {
-        std::array<unsigned char, kBytes> bytes{};
-        std::array<unsigned char, kBytes> mask{};
-        for (std::size_t i = 0; i < lead.size() && i < kBytes; ++i) {
-            bytes[i] = static_cast<unsigned char>(lead[i]);
-            mask[i] = 0xFF;
-        }
-        std::memcpy(words.data(), bytes.data(), kBytes);
-        std::memcpy(masks.data(), mask.data(), kBytes);
-    }
-
-    // Whether the lead stands at text[at].
-    [[gnu::always_inline]] bool StandsAt(std::string_view text, std::size_t at) const {
-        if (text.size() - at < kBytes) return LeadStandsAt(text, at, LeadText());
-        std::array<std::uint64_t, 3> here{};
-        std::memcpy(here.data(), text.data() + at, kBytes);
-        return (((here[0] ^ words[0]) & masks[0]) | ((here[1] ^ words[1]) & masks[1]) |
-                ((here[2] ^ words[2]) & masks[2])) == 0;
-    }
-
-private:
-    std::string_view LeadText() const {
-        return {reinterpret_cast<const char*>(words.data()), size};
-    }
-};
-
 // Room for as many blocks as the text holds if they are all as long as
 // the first, which took firstEnd bytes with the header: a list of similar
 // entries is then never copied as it grows. Never more room than the text
@@ -107,9 +73,9 @@ void ReserveLike(std::vector<WrittenBlock>& blocks, std::size_t firstEnd, std::s
 // next.
 bool ReadWrittenBlocks(std::string_view text, std::size_t at, std::vector<WrittenBlock>& blocks,
                        std::size_t reserveFor) {
-    std::array<LeadWords, kEntryColumnCount> leads;
-    for (std::size_t c = 0; c < leads.size(); ++c)
-        leads[c] = LeadWords(data_file_detail::ValueLeads()[c]);
+    std::array<std::string_view, kEntryColumnCount> leads;
+    std::copy(data_file_detail::ValueLeads().begin(), data_file_detail::ValueLeads().end(),
+              leads.begin());
     const std::size_t first = at;
     const std::size_t before = blocks.size();
     WrittenBlock block;
@@ -117,8 +83,8 @@ bool ReadWrittenBlocks(std::string_view text, std::size_t at, std::vector<Writte
     std::size_t column = 0;
     bool ended = false;  // the last block's line end was the text's end
     auto startBlock = [&](std::size_t lead) {
-        if (!leads[0].StandsAt(text, lead)) return false;
-        block.itemStart = lead + leads[0].size;
+        if (!LeadStandsAt(text, lead, leads[0])) return false;
+        block.itemStart = lead + leads[0].size();
         valueStart = block.itemStart;
         column = 0;
         return true;
@@ -134,8 +100,8 @@ bool ReadWrittenBlocks(std::string_view text, std::size_t at, std::vector<Writte
         block.lengths[column] = static_cast<std::uint32_t>(p - valueStart);
         if (column + 1 < leads.size()) {
             ++column;
-            if (!leads[column].StandsAt(text, p)) return false;
-            valueStart = p + leads[column].size;
+            if (!LeadStandsAt(text, p, leads[column])) return false;
+            valueStart = p + leads[column].size();
             return true;
         }
         // The block's line end; then either the text ends or a block starts.
