@@ -88,6 +88,7 @@ EntryCharacters::Need::Need(const CharacterSet& needed) : m_characters(needed.ch
 
 std::size_t EntryCharacters::Holding(std::size_t begin, std::size_t end, const Need& need,
                                      int* out) const {
+    Settle();
     const auto from = static_cast<std::ptrdiff_t>(begin);
     const std::size_t words = need.m_pairWords.size();
     std::array<std::deque<std::uint64_t>::const_iterator, CharacterSet::kPairWords> pairs;
@@ -109,6 +110,7 @@ std::size_t EntryCharacters::Holding(std::size_t begin, std::size_t end, const N
 
 std::size_t EntryCharacters::HoldingAmong(const int* candidates, std::size_t count,
                                           const Need& need, int* out) const {
+    Settle();
     std::size_t held = 0;
     for (std::size_t i = 0; i < count; ++i) {
         const auto index = static_cast<std::size_t>(candidates[i]);
@@ -122,6 +124,7 @@ std::size_t EntryCharacters::HoldingAmong(const int* candidates, std::size_t cou
 }
 
 void EntryCharacters::Insert(std::size_t index, const CharacterSet& set) {
+    Settle();
     const auto at = static_cast<std::ptrdiff_t>(index);
     m_characters.insert(m_characters.begin() + at, set.characters);
     for (std::size_t word = 0; word < m_pairs.size(); ++word)
@@ -129,39 +132,54 @@ void EntryCharacters::Insert(std::size_t index, const CharacterSet& set) {
 }
 
 void EntryCharacters::Set(std::size_t index, const CharacterSet& set) {
+    Settle();
     m_characters[index] = set.characters;
     for (std::size_t word = 0; word < m_pairs.size(); ++word)
         m_pairs[word][index] = set.pairs[word];
 }
 
 void EntryCharacters::Erase(std::size_t index) {
+    Settle();
     const auto at = static_cast<std::ptrdiff_t>(index);
     m_characters.erase(m_characters.begin() + at);
     for (auto& words : m_pairs) words.erase(words.begin() + at);
 }
 
-// Each scratch is had before anything moves: a reorder that cannot have
-// its room leaves the sets as they were.
+// The order and the scratch are had before anything moves: a reorder that
+// cannot have its room leaves the sets as they were.
 void EntryCharacters::Reorder(const std::vector<int>& order) {
-    std::vector<std::uint64_t> scratch(m_characters.size());
+    Settle();
     if (order.size() < kEntriesForTwoThreads) {
-        ReorderSequences(0, kSequences, order, scratch);
+        std::vector<std::uint64_t> scratch(m_characters.size());
+        ReorderSequences(order, scratch);
         return;
     }
-    std::vector<std::uint64_t> secondScratch(m_characters.size());
-    constexpr std::size_t kHalf = kSequences / 2;
-    SideThread second;
+    m_reorderingTo = order;
+    m_reorderScratch.resize(m_characters.size());
     try {
-        second = SideThread([&] { ReorderSequences(kHalf, kSequences, order, secondScratch); });
+        m_reordering = SideThread([this] {
+            ReorderSequences(m_reorderingTo, m_reorderScratch);
+            m_reorderingTo = {};
+            m_reorderScratch = {};
+        });
+        m_underWay.store(true, std::memory_order_release);
     } catch (const std::system_error&) {
-        ReorderSequences(kHalf, kSequences, order, secondScratch);  // no second thread to be had
+        ReorderSequences(m_reorderingTo, m_reorderScratch);  // no second thread to be had
+        m_reorderingTo = {};
+        m_reorderScratch = {};
     }
-    ReorderSequences(0, kHalf, order, scratch);
-    if (second.joinable()) second.join();
 }
 
-void EntryCharacters::ReorderSequences(std::size_t begin, std::size_t end,
-                                       const std::vector<int>& order,
+// Every insert of a load passes here: without a reorder under way it costs
+// one load, not a lock.
+void EntryCharacters::Settle() const {
+    if (!m_underWay.load(std::memory_order_acquire)) return;
+    const std::lock_guard lock(m_settling);
+    if (m_reordering.joinable()) m_reordering.join();
+    m_underWay.store(false, std::memory_order_release);
+}
+
+void EntryCharacters::ReorderSequences(const std::vector<int>& order,
                                        std::vector<std::uint64_t>& scratch) {
-    for (std::size_t k = begin; k < end; ++k) ReorderThrough(Sequence(k), order, scratch);
+    for (std::size_t k = 0; k < kSequences; ++k) ReorderThrough(Sequence(k), order, scratch);
 }

@@ -3,13 +3,16 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <mutex>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "afx/SideThread.h"
 #include "entries/PackedEntry.h"
 
 // The characters a text holds, folded as a find folds them: a bit for each
@@ -34,8 +37,18 @@ bool IsDecidedByCharacters(std::string_view folded);
 // The sets of the entries by index, as the list changes. Each word of the
 // sets is kept in a sequence of its own, so that a find reads only the
 // words its text sets bits in.
+//
+// A long list's sets are put in a new order on a thread of their own while
+// the caller goes on: a sort's wait ends when its rows are painted, and
+// the sets are only needed by the next find or change, which waits for
+// them first.
 class EntryCharacters {
 public:
+    EntryCharacters() = default;
+    EntryCharacters(const EntryCharacters&) = delete;
+    EntryCharacters& operator=(const EntryCharacters&) = delete;
+    ~EntryCharacters() { Settle(); }
+
     // What a find needs of an entry's set: its characters, and the words of
     // pairs it sets bits in.
     class Need {
@@ -51,10 +64,12 @@ public:
     void Insert(std::size_t index, const CharacterSet& set);
     void Set(std::size_t index, const CharacterSet& set);
     void Erase(std::size_t index);
-    // The entry at new index i was at index order[i]. A long list's
-    // sequences are shared between two threads.
+    // The entry at new index i was at index order[i]. A long list's sets
+    // are reordered beside the caller, and the call returns at once.
     void Reorder(const std::vector<int>& order);
     static constexpr std::size_t kEntriesForTwoThreads = std::size_t{1} << 16;
+    // Waits for a reorder still under way; every other call does so first.
+    void Settle() const;
 
     // Writes each index from begin to end whose set holds need to out, in
     // order, and returns how many it wrote; out has room for end - begin.
@@ -74,9 +89,15 @@ private:
         if (k == 0) return m_characters;
         return m_pairs[k - 1];
     }
-    void ReorderSequences(std::size_t begin, std::size_t end, const std::vector<int>& order,
-                          std::vector<std::uint64_t>& scratch);
+    void ReorderSequences(const std::vector<int>& order, std::vector<std::uint64_t>& scratch);
 
     std::deque<std::uint64_t> m_characters;
     std::array<std::deque<std::uint64_t>, CharacterSet::kPairWords> m_pairs;
+    // A reorder under way, and what it reads; the find's two halves may
+    // both wait for it at once.
+    mutable std::mutex m_settling;
+    mutable SideThread m_reordering;
+    mutable std::atomic<bool> m_underWay{false};
+    std::vector<int> m_reorderingTo;
+    std::vector<std::uint64_t> m_reorderScratch;
 };

@@ -64,6 +64,27 @@ bool KeySorter::IsAscending() const {
            }) == m_keys.end();
 }
 
+namespace {
+
+// How many of the first `taken` of a and b merged come from a, where a and
+// b are each in order and no two keys are equal under before.
+template <class Before, class Key>
+std::size_t TakenFromFirst(const Key* a, std::size_t aSize, const Key* b, std::size_t bSize,
+                           std::size_t taken, const Before& before) {
+    std::size_t low = taken > bSize ? taken - bSize : 0;
+    std::size_t high = std::min(taken, aSize);
+    while (low < high) {
+        const std::size_t fromA = low + (high - low) / 2;
+        if (before(a[fromA], b[taken - fromA - 1]))
+            low = fromA + 1;
+        else
+            high = fromA;
+    }
+    return low;
+}
+
+}  // namespace
+
 std::vector<int> KeySorter::AscendingOrder() {
     // Equal keys fall back to their rows, which makes the order that of a
     // stable sort without the stable sort's merging, and a total order: two
@@ -72,14 +93,33 @@ std::vector<int> KeySorter::AscendingOrder() {
         const int c = Compare(a, b);
         return c != 0 ? c < 0 : a.row < b.row;
     };
-    const auto middle = m_keys.begin() + static_cast<std::ptrdiff_t>(m_keys.size() / 2);
-    InTwoHalves(m_keys.size(), [this, &before](std::size_t begin, std::size_t end) {
+    const std::size_t count = m_keys.size();
+    std::vector<int> order(count);
+    if (count < kKeysForTwoThreads) {
+        std::sort(m_keys.begin(), m_keys.end(), before);
+        for (std::size_t i = 0; i < count; ++i) order[i] = m_keys[i].row;
+        return order;
+    }
+    InTwoHalves(count, [this, &before](std::size_t begin, std::size_t end) {
         std::sort(m_keys.begin() + static_cast<std::ptrdiff_t>(begin),
                   m_keys.begin() + static_cast<std::ptrdiff_t>(end), before);
     });
-    if (m_keys.size() >= kKeysForTwoThreads)
-        std::inplace_merge(m_keys.begin(), middle, m_keys.end(), before);
-    std::vector<int> order(m_keys.size());
-    for (std::size_t i = 0; i < m_keys.size(); ++i) order[i] = m_keys[i].row;
+    // The sorted halves are merged straight into the rows, the first half
+    // of the rows on one thread and the second on the other, each finding
+    // where its part of each half starts and ends.
+    const Key* const first = m_keys.data();
+    const std::size_t firstSize = count / 2;
+    const Key* const second = first + firstSize;
+    const std::size_t secondSize = count - firstSize;
+    InTwoHalves(count, [&](std::size_t begin, std::size_t end) {
+        std::size_t a = TakenFromFirst(first, firstSize, second, secondSize, begin, before);
+        std::size_t b = begin - a;
+        const std::size_t aEnd = TakenFromFirst(first, firstSize, second, secondSize, end, before);
+        const std::size_t bEnd = end - aEnd;
+        for (std::size_t out = begin; out < end; ++out) {
+            const bool fromFirst = b == bEnd || (a < aEnd && before(first[a], second[b]));
+            order[out] = fromFirst ? first[a++].row : second[b++].row;
+        }
+    });
     return order;
 }

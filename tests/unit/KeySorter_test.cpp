@@ -7,6 +7,7 @@
 #include <numeric>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "sort/KeyOrder.h"
@@ -87,29 +88,50 @@ TEST(KeySorterRandomTest, GivesTheStableSortOrderOnDrawnKeys) {
 }
 
 // A list long enough to be read and sorted in two halves at once comes out
-// as one stable sort would order it: ties across the halves included.
+// as one stable sort would order it: ties across the halves included, and
+// halves whose keys all go before, or all after, the other half's.
 TEST(KeySorterRandomTest, LongListsGiveTheStableSortOrder) {
     std::mt19937 random(11);
-    constexpr int kKeys = 150000;
-    std::vector<std::string> keys;
-    keys.reserve(kKeys);
-    for (int i = 0; i < kKeys; ++i)
-        keys.push_back(k16.substr(0, random() % 17) + "xyz"[random() % 3]);
-    const auto sorted = [&keys](const std::function<void(KeySorter&)>& add) {
-        KeySorter sorter(keys.size());
-        add(sorter);
-        return sorter.AscendingOrder();
+    const auto drawn = [&random](int count) {
+        std::vector<std::string> keys;
+        for (int i = 0; i < count; ++i)
+            keys.push_back(k16.substr(0, random() % 17) + "xyz"[random() % 3]);
+        return keys;
     };
-    const std::vector<int> expected = StableOrder(keys);
-    EXPECT_EQ(sorted([&keys](KeySorter& s) {
-                  s.AddAll(keys.size(),
-                           [&keys](std::size_t row) { return std::string_view(keys[row]); });
-              }),
-              expected);
-    EXPECT_EQ(sorted([&keys](KeySorter& s) {
-                  for (const std::string& key : keys) s.Add(key);
-              }),
-              expected);
+    // In the first half "b" and a number, in the second "a" and one, or
+    // the other way round; a few keys repeat across the halves.
+    const auto halves = [](int count, bool firstAfter) {
+        std::vector<std::string> keys;
+        for (int i = 0; i < count; ++i) {
+            const bool first = i < count / 2;
+            keys.push_back((first == firstAfter ? "b" : "a") + std::to_string(i % 1000));
+        }
+        return keys;
+    };
+    const std::vector<std::pair<std::string, std::vector<std::string>>> lists{
+        {"drawn", drawn(150000)},
+        {"drawn, odd count", drawn(70001)},
+        {"first half after the second", halves(70001, true)},
+        {"first half before the second", halves(70000, false)},
+    };
+    for (const auto& [name, keys] : lists) {
+        SCOPED_TRACE(name);
+        const auto sorted = [&keys](const std::function<void(KeySorter&)>& add) {
+            KeySorter sorter(keys.size());
+            add(sorter);
+            return sorter.AscendingOrder();
+        };
+        const std::vector<int> expected = StableOrder(keys);
+        EXPECT_EQ(sorted([&keys](KeySorter& s) {
+                      s.AddAll(keys.size(),
+                               [&keys](std::size_t row) { return std::string_view(keys[row]); });
+                  }),
+                  expected);
+        EXPECT_EQ(sorted([&keys](KeySorter& s) {
+                      for (const std::string& key : keys) s.Add(key);
+                  }),
+                  expected);
+    }
 }
 
 }  // namespace

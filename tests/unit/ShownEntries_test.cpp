@@ -280,8 +280,9 @@ TEST_F(ListCtrlTest, ALongListIsFoundWholeAndInOrder) {
     expectRows([](int i) { return i % 3 == 0; });
 }
 
-// A long list's sets are put in their new order on two threads: a find or
-// a change that comes next sees every one of them in that order.
+// A long list's sets are put in their new order beside the caller: a find
+// or a change that comes next, or a second reorder, sees every one of them
+// in that order, and the table may go while they are being reordered.
 TEST_F(ListCtrlTest, ALongListsSetsFollowAReorderBeforeTheNextFindOrChange) {
     list.InsertColumn(0, "A");
     const int count = static_cast<int>(EntryCharacters::kEntriesForTwoThreads) + 1000;
@@ -310,6 +311,11 @@ TEST_F(ListCtrlTest, ALongListsSetsFollowAReorderBeforeTheNextFindOrChange) {
     SetText(1, 0, "Gray");
     entries.Remove(2);
     expectFound("re");
+    shown.SetFind("");
+    ASSERT_TRUE(entries.Reorder(order));
+    ASSERT_TRUE(entries.Reorder(order));
+    expectFound("lu");
+    ASSERT_TRUE(entries.Reorder(order));  // still under way when the table goes
 }
 
 // The sets of characters only ever pass entries over, and decide alone
