@@ -108,8 +108,15 @@ TEST(KeySorterRandomTest, LongListsGiveTheStableSortOrder) {
         }
         return keys;
     };
+    // Keys that share their first sixteen bytes and differ after them.
+    const auto longKeys = [&random](int count) {
+        std::vector<std::string> keys;
+        for (int i = 0; i < count; ++i) keys.push_back(k16 + std::to_string(random() % 50000));
+        return keys;
+    };
     const std::vector<std::pair<std::string, std::vector<std::string>>> lists{
         {"drawn", drawn(150000)},
+        {"sharing sixteen bytes", longKeys(70001)},
         {"drawn, odd count", drawn(70001)},
         {"first half after the second", halves(70001, true)},
         {"first half before the second", halves(70000, false)},
