@@ -92,27 +92,27 @@ TEST(KeySorterRandomTest, GivesTheStableSortOrderOnDrawnKeys) {
 // halves whose keys all go before, or all after, the other half's.
 TEST(KeySorterRandomTest, LongListsGiveTheStableSortOrder) {
     std::mt19937 random(11);
-    const auto drawn = [&random](int count) {
+    const auto listOf = [](int count, const std::function<std::string(int)>& keyOf) {
         std::vector<std::string> keys;
-        for (int i = 0; i < count; ++i)
-            keys.push_back(k16.substr(0, random() % 17) + "xyz"[random() % 3]);
+        keys.reserve(static_cast<std::size_t>(count));
+        for (int i = 0; i < count; ++i) keys.push_back(keyOf(i));
         return keys;
+    };
+    const auto drawn = [&](int count) {
+        return listOf(
+            count, [&random](int) { return k16.substr(0, random() % 17) + "xyz"[random() % 3]; });
     };
     // In the first half "b" and a number, in the second "a" and one, or
     // the other way round; a few keys repeat across the halves.
-    const auto halves = [](int count, bool firstAfter) {
-        std::vector<std::string> keys;
-        for (int i = 0; i < count; ++i) {
+    const auto halves = [&](int count, bool firstAfter) {
+        return listOf(count, [count, firstAfter](int i) {
             const bool first = i < count / 2;
-            keys.push_back((first == firstAfter ? "b" : "a") + std::to_string(i % 1000));
-        }
-        return keys;
+            return (first == firstAfter ? "b" : "a") + std::to_string(i % 1000);
+        });
     };
     // Keys that share their first sixteen bytes and differ after them.
-    const auto longKeys = [&random](int count) {
-        std::vector<std::string> keys;
-        for (int i = 0; i < count; ++i) keys.push_back(k16 + std::to_string(random() % 50000));
-        return keys;
+    const auto longKeys = [&](int count) {
+        return listOf(count, [&random](int) { return k16 + std::to_string(random() % 50000); });
     };
     const std::vector<std::pair<std::string, std::vector<std::string>>> lists{
         {"drawn", drawn(150000)},
@@ -121,8 +121,9 @@ TEST(KeySorterRandomTest, LongListsGiveTheStableSortOrder) {
         {"first half after the second", halves(70001, true)},
         {"first half before the second", halves(70000, false)},
     };
-    for (const auto& [name, keys] : lists) {
-        SCOPED_TRACE(name);
+    for (const auto& list : lists) {
+        const std::vector<std::string>& keys = list.second;
+        SCOPED_TRACE(list.first);
         const auto sorted = [&keys](const std::function<void(KeySorter&)>& add) {
             KeySorter sorter(keys.size());
             add(sorter);
