@@ -39,14 +39,9 @@ KeySorter::Key KeySorter::KeyOf(std::string_view key, std::size_t row) {
 
 void KeySorter::Add(std::string_view key) { m_keys.push_back(KeyOf(key, m_keys.size())); }
 
-void KeySorter::AddAll(std::size_t count,
-                       const std::function<std::string_view(std::size_t)>& keyOf) {
-    const std::size_t first = m_keys.size();
-    m_keys.resize(first + count);
-    InTwoHalves(count, [this, first, &keyOf](std::size_t begin, std::size_t end) {
-        for (std::size_t row = begin; row < end; ++row)
-            m_keys[first + row] = KeyOf(keyOf(row), first + row);
-    });
+void KeySorter::ForRows(std::size_t count,
+                        const std::function<void(std::size_t, std::size_t)>& work) {
+    InTwoHalves(count, work);
 }
 
 inline int KeySorter::Compare(const Key& a, const Key& b) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <numeric>
 #include <random>
@@ -40,6 +41,25 @@ struct SortCase {
 };
 
 const std::string k16 = "Photographer 123";  // sixteen bytes
+
+// A key's word is its eight bytes from a place, the first the highest,
+// zeros past its end: for every length around one and two words, from the
+// start and from the eighth byte, with bytes at both ends of their range.
+TEST(KeyWordTest, IsTheKeysBytesAsABigEndianNumberZeroPadded) {
+    const std::string bytes =
+        "\x01\xFF"
+        "abcdefghijklmnopq\x80\x7F";
+    for (std::size_t length = 0; length <= bytes.size(); ++length) {
+        const std::string key = bytes.substr(bytes.size() - length);
+        for (const std::size_t from : {std::size_t{0}, std::size_t{8}}) {
+            std::uint64_t expected = 0;
+            for (std::size_t i = from; i < from + 8; ++i)
+                expected =
+                    (expected << 8) | (i < key.size() ? static_cast<unsigned char>(key[i]) : 0U);
+            EXPECT_EQ(KeyWord(key, from), expected) << "length " << length << " from " << from;
+        }
+    }
+}
 
 class KeySorterTest : public ::testing::TestWithParam<SortCase> {};
 
