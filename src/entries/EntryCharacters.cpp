@@ -1,6 +1,7 @@
 #include "entries/EntryCharacters.h"
 
 #include <array>
+#include <new>
 #include <system_error>
 
 #include "afx/SideThread.h"
@@ -145,37 +146,66 @@ void EntryCharacters::Erase(std::size_t index) {
     for (auto& words : m_pairs) words.erase(words.begin() + at);
 }
 
+// A long list's reorder under way: its sequences are claimed one at a
+// time, by its thread and by whoever comes to wait for it, so that a find
+// typed just after a sort waits for half the rest at most.
+struct EntryCharacters::PendingReorder {
+    std::vector<int> order;
+    std::array<std::deque<std::uint64_t>*, kSequences> sequences{};
+    std::atomic<std::size_t> next{0};
+    std::vector<std::uint64_t> threadScratch;
+
+    void ReorderClaimed(std::vector<std::uint64_t>& scratch) {
+        for (std::size_t k = next.fetch_add(1); k < sequences.size(); k = next.fetch_add(1))
+            ReorderThrough(*sequences[k], order, scratch);
+    }
+};
+
+EntryCharacters::EntryCharacters() = default;
+EntryCharacters::~EntryCharacters() { Settle(); }
+
 // The order and the scratch are had before anything moves: a reorder that
 // cannot have its room leaves the sets as they were.
 void EntryCharacters::Reorder(const std::vector<int>& order) {
     Settle();
+    std::vector<std::uint64_t> scratch(m_characters.size());
     if (order.size() < kEntriesForTwoThreads) {
-        std::vector<std::uint64_t> scratch(m_characters.size());
         ReorderSequences(order, scratch);
         return;
     }
-    m_reorderingTo = order;
-    m_reorderScratch.resize(m_characters.size());
+    auto pending = std::make_unique<PendingReorder>();
+    pending->order = order;
+    pending->threadScratch = std::move(scratch);
+    for (std::size_t k = 0; k < kSequences; ++k) pending->sequences[k] = &Sequence(k);
+    PendingReorder* const reorder = pending.get();
     try {
-        m_reordering = SideThread([this] {
-            ReorderSequences(m_reorderingTo, m_reorderScratch);
-            m_reorderingTo = {};
-            m_reorderScratch = {};
+        m_reordering = SideThread([reorder] {
+            reorder->ReorderClaimed(reorder->threadScratch);
+            reorder->threadScratch = {};  // given back here, not by whoever waits
         });
-        m_underWay.store(true, std::memory_order_release);
     } catch (const std::system_error&) {
-        ReorderSequences(m_reorderingTo, m_reorderScratch);  // no second thread to be had
-        m_reorderingTo = {};
-        m_reorderScratch = {};
+        reorder->ReorderClaimed(reorder->threadScratch);  // no second thread to be had
+        return;
     }
+    m_pending = std::move(pending);
+    m_underWay.store(true, std::memory_order_release);
 }
 
 // Every insert of a load passes here: without a reorder under way it costs
-// one load, not a lock.
+// one load, not a lock. One who waits takes what is left of the reorder
+// with a scratch of its own, or, without the room for one, only waits.
 void EntryCharacters::Settle() const {
     if (!m_underWay.load(std::memory_order_acquire)) return;
     const std::lock_guard lock(m_settling);
+    if (m_pending != nullptr && m_pending->next.load() < kSequences) {
+        try {
+            std::vector<std::uint64_t> scratch(m_characters.size());
+            m_pending->ReorderClaimed(scratch);
+        } catch (const std::bad_alloc&) {
+        }
+    }
     if (m_reordering.joinable()) m_reordering.join();
+    m_pending.reset();
     m_underWay.store(false, std::memory_order_release);
 }
 

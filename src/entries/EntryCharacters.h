@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <string_view>
 #include <utility>
@@ -44,10 +45,10 @@ bool IsDecidedByCharacters(std::string_view folded);
 // them first.
 class EntryCharacters {
 public:
-    EntryCharacters() = default;
+    EntryCharacters();
     EntryCharacters(const EntryCharacters&) = delete;
     EntryCharacters& operator=(const EntryCharacters&) = delete;
-    ~EntryCharacters() { Settle(); }
+    ~EntryCharacters();
 
     // What a find needs of an entry's set: its characters, and the words of
     // pairs it sets bits in.
@@ -90,14 +91,14 @@ private:
         return m_pairs[k - 1];
     }
     void ReorderSequences(const std::vector<int>& order, std::vector<std::uint64_t>& scratch);
+    struct PendingReorder;
 
     std::deque<std::uint64_t> m_characters;
     std::array<std::deque<std::uint64_t>, CharacterSet::kPairWords> m_pairs;
-    // A reorder under way, and what it reads; the find's two halves may
-    // both wait for it at once.
+    // A reorder under way; the find's two halves may both wait for it at
+    // once.
     mutable std::mutex m_settling;
     mutable SideThread m_reordering;
     mutable std::atomic<bool> m_underWay{false};
-    std::vector<int> m_reorderingTo;
-    std::vector<std::uint64_t> m_reorderScratch;
+    mutable std::unique_ptr<PendingReorder> m_pending;
 };
