@@ -169,8 +169,8 @@ EntryCharacters::~EntryCharacters() { Settle(); }
 void EntryCharacters::Reorder(const std::vector<int>& order) {
     Settle();
     std::vector<std::uint64_t> scratch(m_characters.size());
-    if (order.size() < kEntriesForTwoThreads) {
-        ReorderSequences(order, scratch);
+    if (order.size() < kEntriesReorderedBeside) {
+        for (std::size_t k = 0; k < kSequences; ++k) ReorderThrough(Sequence(k), order, scratch);
         return;
     }
     auto pending = std::make_unique<PendingReorder>();
@@ -207,9 +207,4 @@ void EntryCharacters::Settle() const {
     if (m_reordering.joinable()) m_reordering.join();
     m_pending.reset();
     m_underWay.store(false, std::memory_order_release);
-}
-
-void EntryCharacters::ReorderSequences(const std::vector<int>& order,
-                                       std::vector<std::uint64_t>& scratch) {
-    for (std::size_t k = 0; k < kSequences; ++k) ReorderThrough(Sequence(k), order, scratch);
 }

@@ -68,9 +68,8 @@ public:
     // The entry at new index i was at index order[i]. A long list's sets
     // are reordered beside the caller, and the call returns at once.
     void Reorder(const std::vector<int>& order);
-    static constexpr std::size_t kEntriesForTwoThreads = std::size_t{1} << 16;
-    // Waits for a reorder still under way; every other call does so first.
-    void Settle() const;
+    // From this length on, a reorder runs on a thread of its own.
+    static constexpr std::size_t kEntriesReorderedBeside = std::size_t{1} << 16;
 
     // Writes each index from begin to end whose set holds need to out, in
     // order, and returns how many it wrote; out has room for end - begin.
@@ -90,7 +89,8 @@ private:
         if (k == 0) return m_characters;
         return m_pairs[k - 1];
     }
-    void ReorderSequences(const std::vector<int>& order, std::vector<std::uint64_t>& scratch);
+    // Waits for a reorder still under way; every other call does so first.
+    void Settle() const;
     struct PendingReorder;
 
     std::deque<std::uint64_t> m_characters;

@@ -285,7 +285,7 @@ TEST_F(ListCtrlTest, ALongListIsFoundWholeAndInOrder) {
 // in that order, and the table may go while they are being reordered.
 TEST_F(ListCtrlTest, ALongListsSetsFollowAReorderBeforeTheNextFindOrChange) {
     list.InsertColumn(0, "A");
-    const int count = static_cast<int>(EntryCharacters::kEntriesForTwoThreads) + 1000;
+    const int count = static_cast<int>(EntryCharacters::kEntriesReorderedBeside) + 1000;
     for (int i = 0; i < count; ++i)
         entries.Insert(entries.Count(),
                        Entry2((i % 3 == 0 ? "Red " : "Blue ") + std::to_string(i)));
