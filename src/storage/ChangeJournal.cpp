@@ -285,6 +285,7 @@ void ChangeJournal::Follow(EntryList& entries, const JournalBase& base,
 
 void ChangeJournal::Restart(const JournalBase& base) {
     if (m_entries == nullptr) return;
+    m_held.clear();  // the saved file holds them
     CloseFile();
     unlink(m_path.c_str());
     m_base = base;
@@ -294,12 +295,14 @@ void ChangeJournal::Restart(const JournalBase& base) {
 
 void ChangeJournal::Discard() {
     if (m_entries == nullptr) return;
+    m_held.clear();
     CloseFile();
     unlink(m_path.c_str());
     m_broken = true;
 }
 
 void ChangeJournal::Stop() {
+    WriteHeld();
     if (m_entries != nullptr) m_entries->RemoveObserver(this);
     m_entries = nullptr;
     CloseFile();
@@ -335,16 +338,36 @@ void ChangeJournal::OnEntriesReordered(const std::vector<int>& order) {
 }
 
 void ChangeJournal::Append(std::string_view head, const FieldViews* entry, std::string_view tail) {
-    if (m_broken || (m_fd < 0 && !OpenFile())) return;
-    if (!WritePieces(m_fd, RecordPieces(head, entry, tail).Pieces())) {
+    if (m_broken) return;
+    const RecordPieces record(head, entry, tail);
+    if (m_batches == 0) {
+        Write(record.Pieces());
+        return;
+    }
+    AppendPieces(m_held, record);
+    if (m_held.size() >= kHeldAtMost) WriteHeld();
+}
+
+// The flushing thread is woken by the first write after a flush only: one
+// wake a write would cost a switch of threads each.
+void ChangeJournal::Write(const std::vector<std::string_view>& pieces) {
+    if (m_fd < 0 && !OpenFile()) return;
+    if (!WritePieces(m_fd, pieces)) {
         Failed("write");
         return;
     }
+    bool wake = false;
     {
         const std::lock_guard lock(m_mutex);
-        m_dirty = true;
+        wake = !std::exchange(m_dirty, true);
     }
-    m_wake.notify_all();
+    if (wake) m_wake.notify_all();
+}
+
+void ChangeJournal::WriteHeld() {
+    if (m_held.empty()) return;
+    if (!m_broken) Write({m_held});
+    m_held.clear();
 }
 
 // The file is made with the first change after a load or a save, so that a

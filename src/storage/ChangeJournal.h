@@ -110,13 +110,34 @@ public:
     // Flushes what was written to the disk now, and waits for it.
     void Sync();
 
+    // While a batch is open, the changes are gathered and go to the file a
+    // megabyte at a time, the rest when the outermost batch ends, rather
+    // than in a write each: a change of many entries at once (an import,
+    // its undo) then costs a few writes, not one a entry. Whoever opens a
+    // batch ends it before the user is answered.
+    class Batch {
+    public:
+        explicit Batch(ChangeJournal& journal) : m_journal(journal) { ++journal.m_batches; }
+        ~Batch() {
+            if (--m_journal.m_batches == 0) m_journal.WriteHeld();
+        }
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        ChangeJournal& m_journal;
+    };
+
     void OnEntryInserted(int index, const FieldViews& entry) override;
     void OnEntryChanged(int index, const FieldViews& before, const FieldViews& after) override;
     void OnEntryRemoved(int index, const FieldViews& removed) override;
     void OnEntriesReordered(const std::vector<int>& order) override;
 
 private:
+    static constexpr std::size_t kHeldAtMost = std::size_t{1} << 20;
     void Append(std::string_view head, const FieldViews* entry, std::string_view tail);
+    void Write(const std::vector<std::string_view>& pieces);
+    void WriteHeld();
     bool OpenFile();
     void CloseFile();
     void Failed(const char* what);
@@ -130,6 +151,8 @@ private:
     // A write failed: nothing more is written until the next save, as a
     // later change over a lost one would replay wrongly.
     bool m_broken = false;
+    int m_batches = 0;   // batches open
+    std::string m_held;  // the records gathered in them, not yet written
 
     // The flushing thread: it takes m_fd under the lock, and the window's
     // thread closes it only when no flush is running.

@@ -77,6 +77,9 @@ public:
     // Puts what the journal holds on the disk now (the program is about to
     // end without a save of its own).
     void SyncJournal() { m_journal.Sync(); }
+    // Changes of many entries at once go to the journal in a few writes
+    // while the batch lives (see ChangeJournal::Batch).
+    ChangeJournal::Batch JournalBatch() { return ChangeJournal::Batch(m_journal); }
 
     // Replaces hv.dat with the entries, once they are written whole. A file
     // another program replaced or changed since the load, in its identity

@@ -34,6 +34,7 @@ void CMainDlg::FindEntries() {
 // another folder's) shows every entry instead, and the table is redrawn
 // once, at the end.
 void CMainDlg::ChangeManyEntries(const std::function<void()>& change) {
+    const ChangeJournal::Batch journalBatch = m_dataFile.JournalBatch();
     if (m_shown.IsFinding()) {
         if (CWnd* box = GetDlgItem(IDC_EDIT_FIND)) box->SetWindowText(CString());
         FindEntries();

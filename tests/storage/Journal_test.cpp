@@ -167,6 +167,70 @@ TEST_F(JournalTest, AWindowThatBroughtChangesBackJournalsItsOwnAfterThem) {
                                            "Flowers"}));
 }
 
+// An import changes many entries at once, and so do its undo and its redo:
+// their records are gathered and written a megabyte at a time. A window
+// killed after them, and after a change that follows, brings every one of
+// them back in order.
+TEST_F(JournalTest, AnImportItsUndoAndItsRedoComeBackAfterAKill) {
+    constexpr int kRows = 2500;  // their records pass a megabyte
+    std::string csv = "Item,Notes\r\n";
+    for (int row = 0; row < kRows; ++row)
+        csv += "Row " + std::to_string(row) + "," + std::string(400, 'n') + "\r\n";
+    WriteBytes("rows.csv", csv);
+    const std::string path = std::filesystem::current_path().string() + "/rows.csv";
+    const auto work = [&] {
+        fake.chooser.Expect(halvenor_support::ScriptedFileChooser::Kind::Open, path);
+        fake.boxes.Expect("Imported " + std::to_string(kRows) + " entries from rows.csv.",
+                          "Import from CSV", MB_OK, IDOK);
+        dlg->SendCommand(ID_FILE_IMPORT_CSV);
+        Click(ID_EDIT_UNDO);
+        Click(ID_EDIT_REDO);
+        AddEntry(MakeEntry("Cake stand"));
+    };
+    WriteBytes("hv.dat", kTwoEntryFile);
+    WorkAndDie(work);
+    fake.boxes.Expect(BroughtBack(3 * kRows + 1), "Halvenor", MB_OK | MB_ICONEXCLAMATION, IDOK);
+    Open();
+    fake.boxes.VerifyAllShown();
+    const std::vector<Entry> back = Rows();
+    Close();
+    WriteBytes("hv.dat", kTwoEntryFile);
+    Open();
+    work();
+    EXPECT_EQ(Rows(), back);
+    ASSERT_EQ(back.size(), std::size_t{kRows + 3});
+    EXPECT_EQ(back[0][kItemColumn], "Cake stand");
+    EXPECT_EQ(back[1][kItemColumn], "Row 0");
+}
+
+// While a batch is open its changes are held, not written one by one; they
+// reach the file, in order, when the outermost batch ends.
+TEST_F(JournalTest, ABatchsChangesReachTheFileWhenItEnds) {
+    EntryList entries;
+    ChangeJournal journal;
+    journal.Follow(entries, JournalBase{0, 0});
+    entries.Insert(0, MakeEntry("Before"));
+    const auto journalSize = [] { return std::filesystem::file_size(kJournalFileName); };
+    const std::uintmax_t before = journalSize();
+    {
+        const ChangeJournal::Batch outer(journal);
+        entries.Insert(0, MakeEntry("Lanterns"));
+        {
+            const ChangeJournal::Batch inner(journal);
+            entries.Remove(1);
+        }
+        entries.Insert(1, MakeEntry("Band"));
+        EXPECT_EQ(journalSize(), before) << "written before the batch ended";
+    }
+    EXPECT_GT(journalSize(), before);
+    journal.Stop();
+    const JournalContents read = ReadJournal(ReadBytes(kJournalFileName));
+    ASSERT_EQ(read.changes.size(), 4u);
+    EntryList replayed;
+    EXPECT_EQ(ApplyJournal(replayed, read.changes), 4u);
+    EXPECT_EQ(halvenor_support::RowsOf(replayed), halvenor_support::RowsOf(entries));
+}
+
 // hv.dat changed after the window died: the journal is kept beside it and
 // never applied, and the file is loaded as it now is.
 struct ChangedFileCase {
