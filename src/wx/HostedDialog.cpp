@@ -69,6 +69,7 @@ void HostedDialog::Build() {
 
     Bind(wxEVT_CHAR_HOOK, &HostedDialog::OnCharHook, this);
     Bind(wxEVT_CONTEXT_MENU, &HostedDialog::OnContextMenu, this);
+    Bind(wxEVT_SIZE, [this](wxSizeEvent&) { LayOutNoSmallerThanItNeeds(); });
     Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent& event) {
         if (event.CanVeto()) event.Veto();
         RequestClose();

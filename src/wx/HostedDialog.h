@@ -85,6 +85,7 @@ private:
     void Build();
     void EvenHeights();
     void AllowShrinking();
+    void LayOutNoSmallerThanItNeeds();
     void BindControl(Binding& binding);
     void AttachList();
     void AttachDropLists(bool attach);

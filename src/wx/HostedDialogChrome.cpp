@@ -107,6 +107,20 @@ void HostedDialog::AllowShrinking() {
     SetSize(std::min(opening.x, screen.width), std::min(opening.y, screen.height));
 }
 
+// The window manager may hand the window less than its least size for a
+// moment, before the window's hints reach it (seen on a busy machine as a
+// resize follows another): the controls are then laid out at the least
+// size, the window's edge cutting them off until the next size comes, not
+// squeezed below what GTK can draw them in.
+void HostedDialog::LayOutNoSmallerThanItNeeds() {
+    wxSizer* sizer = GetSizer();
+    if (sizer == nullptr) return;
+    const wxSize client = GetClientSize();
+    const wxSize least = sizer->GetMinSize();
+    sizer->SetDimension(wxPoint(0, 0),
+                        wxSize(std::max(client.x, least.x), std::max(client.y, least.y)));
+}
+
 // A read-only box (a count, a total) grows to show the whole of what the
 // program puts in it: reading it should not take scrolling. It never
 // shrinks back, so that the window does not shift as the text changes.
