@@ -141,6 +141,24 @@ class Run(Watching, TableSteps, EditorSteps, FileSteps):
         except OSError:
             return None
 
+    def kept_at_timeout(self):
+        """What the program was doing when a step ran out of time: the
+        stacks of its threads and the screen, kept in a folder of their
+        own, which is named in the text returned."""
+        if self.process is None or self.process.poll() is not None:
+            return ""
+        folder = tempfile.mkdtemp(prefix="halvenor-window-bench-timeout-")
+        try:
+            with open(os.path.join(folder, "stacks.txt"), "wb") as f:
+                subprocess.run(["gdb", "-p", str(self.process.pid), "-batch",
+                                "-ex", "thread apply all bt 40"],
+                               stdout=f, stderr=subprocess.STDOUT, timeout=120)
+            subprocess.run(["import", "-window", "root", os.path.join(folder, "screen.png")],
+                           stderr=subprocess.DEVNULL, timeout=60)
+        except (OSError, subprocess.SubprocessError):
+            pass
+        return "; its stacks and the screen are in " + folder
+
     def kill(self):
         if self.process is not None and self.process.poll() is None:
             self.process.kill()
@@ -187,7 +205,7 @@ class Run(Watching, TableSteps, EditorSteps, FileSteps):
                 value = step()
             except Timeout as e:
                 result[name] = "timeout"
-                result["problem"] = "timeout: %s" % e
+                result["problem"] = "timeout: %s%s" % (e, self.kept_at_timeout())
                 break
             except Gone as e:
                 result[name] = "ended"
