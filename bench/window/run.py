@@ -200,12 +200,14 @@ class Run(Watching, TableSteps, EditorSteps, FileSteps):
         # nothing with the steps before it.
         if not chosen or "import" in chosen:
             order += [("import", self.import_csv_step)]
+        taken = []  # the steps done so far, in their order
         for name, step in order:
             try:
                 value = step()
             except Timeout as e:
                 result[name] = "timeout"
-                result["problem"] = "timeout: %s%s" % (e, self.kept_at_timeout())
+                kept = self.kept_at_timeout()
+                result["problem"] = "timeout: %s, after %s%s" % (e, ", ".join(taken), kept)
                 break
             except Gone as e:
                 result[name] = "ended"
@@ -215,6 +217,7 @@ class Run(Watching, TableSteps, EditorSteps, FileSteps):
                 result[name] = "incomplete"
                 result["problem"] = "%s: %s" % (name, e)
                 break
+            taken.append(name)
             if name != "controls" and value is not None:
                 result[name] = value
             if name == "close":
