@@ -111,7 +111,7 @@ class Run(Watching, TableSteps, EditorSteps, FileSteps):
             self.fields[name] = wait("field " + name,
                                      lambda: t.find(self.main, (a.ROLE_TEXT,), name), self.timeout)
         self.buttons = {}
-        for name in ["Add", "Update", "Remove", "List"]:
+        for name in ["Add", "Update", "Remove", "Clear", "List"]:
             self.buttons[name] = wait("button " + name, lambda: t.find(
                 self.main, (a.ROLE_PUSH_BUTTON,), name), self.timeout)
 

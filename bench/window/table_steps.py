@@ -179,13 +179,20 @@ class TableSteps:
 
     def select_row(self, row):
         """A click on the page's row, untimed, until the fields show it (the
-        focus is then in the table); returns the row's texts."""
+        focus is then in the table); returns the row's texts. Fields that
+        already show the row are emptied first with Clear, so that only the
+        click can make them show it."""
         cells = self.cells(row)
+
+        def shown():
+            return [self.t.text(self.fields[label]) for label in LABELS]
+        if shown() == cells:
+            self.x.move(*center(self.t.rect(self.buttons["Clear"])))
+            self.x.click()
+            wait("the fields emptied by Clear", lambda: not any(shown()), self.timeout)
         self.x.move(*center(self.t.rect(self.table.getAccessibleAt(row, 0))))
         self.x.click()
-        wait("row %d in the fields" % row,
-             lambda: [self.t.text(self.fields[label]) for label in LABELS] == cells,
-             self.timeout)
+        wait("row %d in the fields" % row, lambda: shown() == cells, self.timeout)
         time.sleep(0.3)
         return cells
 
