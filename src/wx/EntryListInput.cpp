@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "EntryListView.h"
 
@@ -63,13 +64,37 @@ void EntryListView::OnGtkHeaderClicked(void* column, void* self) {
     if (index >= 0 && view->onHeaderClick) view->onHeaderClick(index);
 }
 
+namespace {
+
+constexpr unsigned kKeysThatChangeAClick =
+    GDK_CONTROL_MASK | GDK_SHIFT_MASK | GDK_MOD1_MASK | GDK_SUPER_MASK;
+
+// A left click in the rows' area, not on the headers.
+bool IsLeftClickOnRows(GtkWidget* tree, const GdkEventButton& button) {
+    return button.button == 1 && button.window == gtk_tree_view_get_bin_window(GTK_TREE_VIEW(tree));
+}
+
+}  // namespace
+
+// A plain click chooses the row it was pressed and released on, whichever
+// click of a double click it is.
+int EntryListView::OnGtkButtonPress(void* widget, void* event, void* self) {
+    auto* view = static_cast<EntryListView*>(self);
+    const auto* button = static_cast<GdkEventButton*>(event);
+    if (button->type != GDK_BUTTON_PRESS) return FALSE;
+    const bool plain = IsLeftClickOnRows(static_cast<GtkWidget*>(widget), *button) &&
+                       (button->state & kKeysThatChangeAClick) == 0;
+    view->m_pressedRow = plain ? view->ListRowAt(button->x, button->y) : -1;
+    return FALSE;
+}
+
 int EntryListView::OnGtkButtonRelease(void* widget, void* event, void* self) {
     auto* view = static_cast<EntryListView*>(self);
-    auto* button = static_cast<GdkEventButton*>(event);
-    // Only a left click in the rows' area, not on the headers.
-    if (button->button != 1 ||
-        button->window != gtk_tree_view_get_bin_window(GTK_TREE_VIEW(widget)))
-        return FALSE;
+    const auto* button = static_cast<GdkEventButton*>(event);
+    if (!IsLeftClickOnRows(static_cast<GtkWidget*>(widget), *button)) return FALSE;
+    const int pressed = std::exchange(view->m_pressedRow, -1);
+    if (pressed >= 0 && pressed == view->ListRowAt(button->x, button->y))
+        view->HighlightClickedRow(pressed);
     view->ForwardUserSelection();
     if (view->onBodyClick) view->onBodyClick();
     return FALSE;

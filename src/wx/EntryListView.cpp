@@ -40,6 +40,8 @@ EntryListView::EntryListView(wxWindow* parent)
 
     GtkWidget* tree = GtkGetTreeView();
     NameAccessibleWhenAsked(tree, "Entries");
+    g_signal_connect(tree, "button-press-event", G_CALLBACK(&EntryListView::OnGtkButtonPress),
+                     this);
     g_signal_connect(tree, "button-release-event", G_CALLBACK(&EntryListView::OnGtkButtonRelease),
                      this);
     g_signal_connect(tree, "key-press-event", G_CALLBACK(&EntryListView::OnGtkKeyPress), this);
@@ -315,6 +317,27 @@ void EntryListView::ShowHighlight() {
         Select(m_model->GetItem(static_cast<unsigned>(pageRow)));
     else
         UnselectAll();
+    --m_settingSelection;
+}
+
+int EntryListView::ListRowAt(double x, double y) const {
+    GtkTreePath* path = nullptr;
+    if (!gtk_tree_view_get_path_at_pos(TreeView(), static_cast<int>(x), static_cast<int>(y), &path,
+                                       nullptr, nullptr, nullptr))
+        return -1;
+    const int viewRow = gtk_tree_path_get_indices(path)[0];
+    gtk_tree_path_free(path);
+    return ListRowOf(viewRow);
+}
+
+// GTK leaves the selection as it is on the second click of a double click:
+// a row the core let go of since the first click (a find hid it) would stay
+// unchosen, and Update and Remove would act on no row.
+void EntryListView::HighlightClickedRow(int row) {
+    const int pageRow = m_page.PageRow(row, CoreCount());
+    if (pageRow < 0 || HighlightedRow() == row) return;
+    ++m_settingSelection;
+    Select(m_model->GetItem(static_cast<unsigned>(pageRow)));
     --m_settingSelection;
 }
 

@@ -87,9 +87,13 @@ private:
     bool MoveByKey(unsigned key);
     void ApplyColumns();
     int HighlightedRow() const;
+    // The core's row under a point of the rows' window, -1 for none.
+    int ListRowAt(double x, double y) const;
+    void HighlightClickedRow(int row);
     void ConnectColumn(int index);
 
     static void OnGtkHeaderClicked(void* column, void* self);
+    static int OnGtkButtonPress(void* widget, void* event, void* self);
     static int OnGtkButtonRelease(void* widget, void* event, void* self);
     static int OnGtkKeyPress(void* widget, void* event, void* self);
     static int OnGtkScroll(void* widget, void* event, void* self);
@@ -114,6 +118,7 @@ private:
     bool m_columnsStale = false;
     // Keeps GTK's and the view's own highlight and scroll moves from being taken for the user's.
     int m_settingSelection = 0;
+    int m_pressedRow = -1;  // the row a left click without keys held began on
     int m_lastWidth = -1;
     int m_lastHeight = -1;
 };

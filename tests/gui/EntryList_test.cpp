@@ -56,6 +56,32 @@ void ClickRow(EntryListView& view, int row) {
     Settle();
 }
 
+// A click on a row the way the pointer makes it: a press and a release at
+// the row's middle, at a time the button's events carry, through GTK's own
+// handling of events, which counts a second click soon after the first
+// at the same place as a double click.
+void PointerClickRow(EntryListView& view, int row, guint32 time) {
+    GtkTreeView* tree = GTK_TREE_VIEW(view.GtkGetTreeView());
+    GdkRectangle cell{};
+    GtkTreePath* path = gtk_tree_path_new_from_indices(row, -1);
+    gtk_tree_view_get_cell_area(tree, path, nullptr, &cell);
+    gtk_tree_path_free(path);
+    GdkDevice* pointer =
+        gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_display_get_default()));
+    for (const GdkEventType type : {GDK_BUTTON_PRESS, GDK_BUTTON_RELEASE}) {
+        GdkEvent* event = gdk_event_new(type);
+        event->button.button = 1;
+        event->button.time = time;
+        event->button.x = cell.x + 4;
+        event->button.y = cell.y + cell.height / 2.0;
+        event->button.window = GDK_WINDOW(g_object_ref(gtk_tree_view_get_bin_window(tree)));
+        gdk_event_set_device(event, pointer);
+        gtk_main_do_event(event);
+        gdk_event_free(event);
+    }
+    Settle();
+}
+
 void ClickHeader(EntryListView& view, int column) {
     GtkTreeView* tree = GTK_TREE_VIEW(view.GtkGetTreeView());
     gtk_tree_view_column_clicked(gtk_tree_view_get_column(tree, column));
@@ -155,5 +181,40 @@ TEST_F(WidgetTest, RowsTheCoreReordersShowInTheViewAndTheHighlightKeepsItsPositi
             EXPECT_EQ(core.m_list.GetSelectedRow(), 2) << "column " << click.column;
             EXPECT_EQ(HighlightedRow(*view), 2) << "column " << click.column;
         }
+    });
+}
+
+// GTK leaves the selection alone on the second click of a double click:
+// when the row was let go of in between (a find that hid it), the second
+// click must still make it the chosen row, or Update and Remove would act
+// on none.
+TEST_F(WidgetTest, AClickSoonAfterAnotherOnTheSameRowChoosesTheRow) {
+    RunMainDialog([](HostedDialog& window, CDialog& dialog) {
+        auto& core = static_cast<CMainDlg&>(dialog);
+        auto* view = WidgetOf<EntryListView>(window, IDC_LIST);
+        ASSERT_NE(view, nullptr);
+        AddEntry(window, {"Flowers", "Ordered", "Bloom"});
+        AddEntry(window, {"Cake", "Booked", "Crumb"});
+        AddEntry(window, {"Band", "Asked", "Noise"});
+        Settle();
+
+        guint32 time = 100000;
+        PointerClickRow(*view, 1, time);
+        ASSERT_EQ(core.m_list.GetSelectedRow(), 1);
+        Type(window, IDC_EDIT_FIND, "Noise");
+        Type(window, IDC_EDIT_FIND, "");
+        Settle();
+        ASSERT_EQ(core.m_list.GetSelectedRow(), -1) << "the find hid the chosen row";
+
+        time += 200;  // well within any double-click time
+        PointerClickRow(*view, 1, time);
+        EXPECT_EQ(core.m_list.GetSelectedRow(), 1);
+        EXPECT_EQ(core.m_list.GetSelectionMark(), 1);
+        EXPECT_EQ(HighlightedRow(*view), 1);
+        EXPECT_EQ(Shown(window, IDC_COMBO_ITEM), "Cake");
+
+        Type(window, IDC_EDIT_NOTES, "Two tiers");
+        Click(window, IDC_BUTTON_UPDATE);
+        EXPECT_EQ(core.m_list.GetItemText(1, kNotesColumn), "Two tiers");
     });
 }
