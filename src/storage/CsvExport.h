@@ -59,6 +59,8 @@ public:
     QuickRows& operator=(const QuickRows&) = delete;
 
     void Append(const FieldViews& entry);
+    // The bytes of out the rows take so far.
+    std::size_t Size() const { return m_used; }
 
 private:
     // Room for at least bytes more, out growing with zeros as it must.

@@ -14,6 +14,7 @@
 #include "entries/EntryFields.h"
 #include "storage/MappedFile.h"
 #include "storage/TextDecoding.h"
+#include "storage/WrittenFormWalk.h"
 
 namespace {
 
@@ -253,27 +254,7 @@ DataFileRead ReadDataText(std::string_view text, const std::function<void(const 
         onEntry);
 }
 
-namespace {
-
-using data_file_detail::WrittenBlock;
-
-// The views of a block the check of the written form found: each value starts after its
-// line's lead and takes the length found. Only the first `columns` views
-// are made; the others stay empty.
-FieldViews ViewsOf(std::string_view text, const WrittenBlock& block,
-                   std::size_t columns = kEntryColumnCount) {
-    const auto& leads = data_file_detail::ValueLeads();
-    FieldViews fields;
-    const char* at = text.data() + block.itemStart;
-    for (std::size_t column = 0; column < columns; ++column) {
-        if (column > 0) at += leads[column].size();
-        fields[column] = std::string_view(at, block.lengths[column]);
-        at += block.lengths[column];
-    }
-    return fields;
-}
-
-}  // namespace
+using data_file_detail::ViewsOf;
 
 int DataFileRows::Count() const {
     return static_cast<int>(m_blocks.empty() ? m_table.size() : m_blocks.size());
@@ -321,7 +302,8 @@ constexpr std::size_t kMapFrom = std::size_t{1} << 20;
 // values that are not the file's own bytes in kept.
 DataFileRead ReadIntoViews(const std::string& path, std::string& bytes, MappedFile* mapped,
                            std::string_view& text, data_file_detail::WrittenBlocks& blocks,
-                           std::vector<FieldViews>& table, std::deque<std::string>& kept) {
+                           std::vector<FieldViews>& table, std::deque<std::string>& kept,
+                           const WrittenFormTaker& takeWritten = nullptr) {
     DataFileRead read;
     kept.clear();
     table.clear();
@@ -335,8 +317,12 @@ DataFileRead ReadIntoViews(const std::string& path, std::string& bytes, MappedFi
     }
     if (!read.opened) return read;
     text = mapped != nullptr && !mapped->Text().empty() ? mapped->Text() : std::string_view(bytes);
-    if (data_file_detail::ReadWrittenFormOf(text, blocks)) {
-        read.entries = static_cast<int>(blocks.size());
+    const int written = takeWritten ? takeWritten(text)
+                        : data_file_detail::ReadWrittenFormOf(text, blocks)
+                            ? static_cast<int>(blocks.size())
+                            : 0;
+    if (written > 0) {
+        read.entries = written;
         read.report.bytes = text.size();
         return read;
     }
@@ -359,9 +345,10 @@ DataFileRead ReadIntoViews(const std::string& path, std::string& bytes, MappedFi
 
 }  // namespace
 
-DataFileRead ReadDataFileRows(const std::string& path, DataFileRows& rows) {
+DataFileRead ReadDataFileRows(const std::string& path, DataFileRows& rows,
+                              const WrittenFormTaker& takeWritten) {
     return ReadIntoViews(path, rows.m_bytes, &rows.m_mapped, rows.m_text, rows.m_blocks,
-                         rows.m_table, rows.m_kept);
+                         rows.m_table, rows.m_kept, takeWritten);
 }
 
 bool DataFileRows::ChangedWhileRead() const { return m_mapped.CutShort(); }

@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "afx/LargeBuffer.h"
 #include "entries/EntryList.h"
 #include "entries/PackedEntry.h"
 #include "storage/MappedFile.h"
@@ -101,6 +102,8 @@ DataFileRead ReadDataText(std::string_view text, const std::function<void(const 
 // the writer writes it keeps only where each block starts, and an entry's
 // views are found again when asked for; any other file is read by the line
 // reader into views, mostly of the bytes.
+using WrittenFormTaker = std::function<int(std::string_view text)>;
+
 namespace data_file_detail {
 // A block of a file in the written form: where its Item value starts and
 // its values' lengths, found as the file is checked so that the views need
@@ -125,12 +128,13 @@ public:
         m_first.clear();
         m_second.clear();
     }
-    std::vector<WrittenBlock>& First() { return m_first; }
-    std::vector<WrittenBlock>& Second() { return m_second; }
+    using Part = std::vector<WrittenBlock, LargePageAllocator<WrittenBlock>>;
+    Part& First() { return m_first; }
+    Part& Second() { return m_second; }
 
 private:
-    std::vector<WrittenBlock> m_first;
-    std::vector<WrittenBlock> m_second;
+    Part m_first;
+    Part m_second;
 };
 }  // namespace data_file_detail
 
@@ -156,7 +160,8 @@ public:
     bool ChangedWhileRead() const;
 
 private:
-    friend DataFileRead ReadDataFileRows(const std::string& path, DataFileRows& rows);
+    friend DataFileRead ReadDataFileRows(const std::string& path, DataFileRows& rows,
+                                         const WrittenFormTaker& takeWritten);
     std::string m_bytes;
     MappedFile m_mapped;
     std::string_view m_text;  // m_bytes, or the mapping
@@ -172,7 +177,13 @@ private:
 // The same entries, in the same order, and the same DataFileRead as
 // ReadDataFile gives, each put on top of a list, but for the digest, which
 // is not made: nothing compares the file afterwards.
-DataFileRead ReadDataFileRows(const std::string& path, DataFileRows& rows);
+//
+// With takeWritten, a file's bytes go first to it, for a task that makes
+// what it needs of a file in the written form as it checks it: it returns
+// how many entries it took, or 0 when the file is in another form, which
+// the rows are then read from. Taken, the rows stay empty.
+DataFileRead ReadDataFileRows(const std::string& path, DataFileRows& rows,
+                              const WrittenFormTaker& takeWritten = nullptr);
 
 // The same read, every entry's views in a table.
 struct DataFileEntries {

@@ -18,6 +18,7 @@
 #include "storage/CsvImport.h"
 #include "storage/DataFileKeeper.h"
 #include "storage/SafeFile.h"
+#include "storage/WrittenFormCsv.h"
 #include "ui/CsvColumns.h"
 #include "ui/ReportFiles.h"
 #include "ui/RowPieces.h"
@@ -89,10 +90,14 @@ bool ReadWhole(const DataFileRead& read, std::FILE* err) {
 // them, read without building the list: the export and the report only
 // read them. A folder without hv.dat has no entries and is left without
 // one. False, with the reason on err, as ReadWhole says.
-bool ReadEntries(DataFileRows& entries, std::FILE* err) {
+//
+// With takeWritten, a file in the written form is handed to it instead
+// (see ReadDataFileRows).
+bool ReadEntries(DataFileRows& entries, std::FILE* err,
+                 const WrittenFormTaker& takeWritten = nullptr) {
     struct stat st {};
     if (stat(kDataFileName, &st) != 0 && errno == ENOENT) return true;
-    return ReadWhole(ReadDataFileRows(kDataFileName, entries), err);
+    return ReadWhole(ReadDataFileRows(kDataFileName, entries, takeWritten), err);
 }
 
 // A path as the user meant it before the working folder changes.
@@ -180,16 +185,30 @@ void WriteCsvRows(const DataFileRows& entries, Sink& sink) {
         bytes >= kTwoThreadsFrom && std::thread::hardware_concurrency() > 1);
 }
 
+// The CSV of a file in the written form, made as it was checked, or else
+// of the rows the line reader read.
+template <class Sink>
+void WriteCsvOf(const WrittenFormCsv& written, const DataFileRows& entries, Sink& sink) {
+    if (written.Rows() > 0)
+        written.WriteTo(sink);
+    else
+        WriteCsvRows(entries, sink);
+}
+
 // file is the path to write, shown the name the user gave.
 int ExportCsv(const std::string& file, const std::string& shown, std::FILE* out, std::FILE* err) {
     DataFileRows entries;
-    if (!ReadEntries(entries, err)) return kExitFailed;
+    WrittenFormCsv written;
+    const WrittenFormTaker takeWritten = [&written](std::string_view text) {
+        return written.Make(text) ? written.Rows() : 0;
+    };
+    if (!ReadEntries(entries, err, takeWritten)) return kExitFailed;
     if (file == "-") {
         struct Stream {
             std::FILE* out;
             void Write(std::string_view text) { std::fwrite(text.data(), 1, text.size(), out); }
         } stream{out};
-        WriteCsvRows(entries, stream);
+        WriteCsvOf(written, entries, stream);
         if (std::fflush(out) != 0 || std::ferror(out) != 0) {
             Error(err, "could not write the CSV to standard output");
             return kExitFailed;
@@ -205,7 +224,7 @@ int ExportCsv(const std::string& file, const std::string& shown, std::FILE* out,
         return kExitFailed;
     }
     SafeFileWriter writer(file);
-    WriteCsvRows(entries, writer);
+    WriteCsvOf(written, entries, writer);
     if (entries.ChangedWhileRead()) {
         Error(err, std::string(kChangedWhileRead) + "; " + shown + " is unchanged");
         return kExitFailed;
