@@ -43,20 +43,17 @@ std::vector<std::size_t> PieceBounds(std::string_view text, std::size_t from, st
 bool WrittenFormCsv::MakePart(std::string_view text, std::size_t from, std::size_t to, Part& part) {
     const std::vector<std::size_t> bounds = PieceBounds(text, from, to);
     std::string rows;
+    csv_detail::QuickRows quick(rows, text);
     std::vector<std::size_t> rowEnds;
     for (std::size_t piece = bounds.size() - 1; piece-- > 0;) {
-        rows.clear();
+        quick.Restart();
         rowEnds.clear();
-        bool whole = false;
-        {
-            csv_detail::QuickRows quick(rows, text);
-            whole = data_file_detail::WalkWrittenBlocks(
-                text.substr(0, bounds[piece + 1]), bounds[piece],
-                [&](const WrittenBlock& block, std::size_t) {
-                    quick.Append(data_file_detail::ViewsOf(text, block));
-                    rowEnds.push_back(quick.Size());
-                });
-        }
+        const bool whole = data_file_detail::WalkWrittenBlocks(
+            text.substr(0, bounds[piece + 1]), bounds[piece],
+            [&](const WrittenBlock& block, std::size_t) {
+                quick.Append(data_file_detail::ViewsOf(text, block));
+                rowEnds.push_back(quick.Size());
+            });
         if (!whole) return false;
         char* out = part.room.data() + part.used;
         for (std::size_t row = rowEnds.size(); row-- > 0;) {
