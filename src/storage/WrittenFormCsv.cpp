@@ -15,10 +15,10 @@ using data_file_detail::WrittenBlock;
 // A part is made a piece at a time, each piece's rows in the file's order
 // and then put in the table's order: pieces this small keep their rows in
 // the cache until they are put.
-constexpr std::size_t kPiece = std::size_t{1} << 18;
+constexpr std::size_t kCheckedPiece = std::size_t{1} << 18;
 
 // Below this size a second thread costs more than it saves.
-constexpr std::size_t kHalvesFrom = std::size_t{1} << 20;
+constexpr std::size_t kRowsInHalvesFrom = std::size_t{1} << 20;
 
 // The most bytes the rows of a part of the file can take: a value at most
 // doubles (each byte a double quote), and its quotes, guard and separator
@@ -29,7 +29,7 @@ constexpr std::size_t RoomFor(std::size_t partBytes) { return 2 * partBytes + 64
 // block's start, so that each piece is whole blocks.
 std::vector<std::size_t> PieceBounds(std::string_view text, std::size_t from, std::size_t to) {
     std::vector<std::size_t> bounds{from};
-    for (std::size_t near = from + kPiece; near < to; near = bounds.back() + kPiece) {
+    for (std::size_t near = from + kCheckedPiece; near < to; near = bounds.back() + kCheckedPiece) {
         const std::size_t start = data_file_detail::BlockStartNear(text.substr(0, to), near);
         if (start == std::string_view::npos) break;
         bounds.push_back(start);
@@ -72,7 +72,7 @@ bool WrittenFormCsv::Make(std::string_view text) {
     m_rows = 0;
     if (!text.starts_with(data_file_detail::kHeader)) return false;
     const std::size_t first = data_file_detail::kHeader.size();
-    const std::size_t split = text.size() >= kHalvesFrom
+    const std::size_t split = text.size() >= kRowsInHalvesFrom
                                   ? data_file_detail::BlockStartNear(text, text.size() / 2)
                                   : std::string_view::npos;
     bool made = false;
