@@ -292,6 +292,12 @@ std::size_t DataFileRows::ValueBytesAtMost() const {
 
 namespace {
 
+// How many blocks a text in the written form holds, each kept in blocks;
+// 0 for a text in any other form.
+int BlocksOfWrittenForm(std::string_view text, data_file_detail::WrittenBlocks& blocks) {
+    return data_file_detail::ReadWrittenFormOf(text, blocks) ? static_cast<int>(blocks.size()) : 0;
+}
+
 // A file this large is mapped rather than read, where the system lets it:
 // below it, a mapping saves less than it costs.
 constexpr std::size_t kMapFrom = std::size_t{1} << 20;
@@ -317,10 +323,7 @@ DataFileRead ReadIntoViews(const std::string& path, std::string& bytes, MappedFi
     }
     if (!read.opened) return read;
     text = mapped != nullptr && !mapped->Text().empty() ? mapped->Text() : std::string_view(bytes);
-    const int written = takeWritten ? takeWritten(text)
-                        : data_file_detail::ReadWrittenFormOf(text, blocks)
-                            ? static_cast<int>(blocks.size())
-                            : 0;
+    const int written = takeWritten ? takeWritten(text) : BlocksOfWrittenForm(text, blocks);
     if (written > 0) {
         read.entries = written;
         read.report.bytes = text.size();

@@ -102,8 +102,6 @@ DataFileRead ReadDataText(std::string_view text, const std::function<void(const 
 // the writer writes it keeps only where each block starts, and an entry's
 // views are found again when asked for; any other file is read by the line
 // reader into views, mostly of the bytes.
-using WrittenFormTaker = std::function<int(std::string_view text)>;
-
 namespace data_file_detail {
 // A block of a file in the written form: where its Item value starts and
 // its values' lengths, found as the file is checked so that the views need
@@ -137,6 +135,9 @@ private:
     Part m_second;
 };
 }  // namespace data_file_detail
+
+// A task's own use of a file in the written form (see ReadDataFileRows).
+using WrittenFormTaker = std::function<int(std::string_view text)>;
 
 class DataFileRows {
 public:

@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "afx/SideThread.h"
 #include "storage/DataFile.h"
 #include "storage/WrittenFormWalk.h"
 
@@ -16,9 +15,6 @@ using data_file_detail::WrittenBlock;
 // and then put in the table's order: pieces this small keep their rows in
 // the cache until they are put.
 constexpr std::size_t kCheckedPiece = std::size_t{1} << 18;
-
-// Below this size a second thread costs more than it saves.
-constexpr std::size_t kRowsInHalvesFrom = std::size_t{1} << 20;
 
 // The most bytes the rows of a part of the file can take: a value at most
 // doubles (each byte a double quote), and its quotes, guard and separator
@@ -70,24 +66,14 @@ bool WrittenFormCsv::MakePart(std::string_view text, std::size_t from, std::size
 bool WrittenFormCsv::Make(std::string_view text) {
     m_parts = {};
     m_rows = 0;
-    if (!text.starts_with(data_file_detail::kHeader)) return false;
-    const std::size_t first = data_file_detail::kHeader.size();
-    const std::size_t split = text.size() >= kRowsInHalvesFrom
-                                  ? data_file_detail::BlockStartNear(text, text.size() / 2)
-                                  : std::string_view::npos;
-    bool made = false;
-    if (split == std::string_view::npos) {
-        m_parts[1].room = LargeBuffer(RoomFor(text.size() - first));
-        made = MakePart(text, first, text.size(), m_parts[1]);
-    } else {
-        m_parts[0].room = LargeBuffer(RoomFor(text.size() - split));
-        m_parts[1].room = LargeBuffer(RoomFor(split - first));
-        bool secondMade = false;
-        SideThread second([&] { secondMade = MakePart(text, split, text.size(), m_parts[0]); });
-        made = MakePart(text, first, split, m_parts[1]);
-        second.join();
-        made = made && secondMade;
-    }
+    // The second half's rows come first in the table's order.
+    const bool made =
+        data_file_detail::WalkInHalves(text, data_file_detail::HalvesSplitNear(text),
+                                       [&](int half, std::size_t from, std::size_t to) {
+                                           Part& part = m_parts[half == 0 ? 1 : 0];
+                                           part.room = LargeBuffer(RoomFor(to - from));
+                                           return MakePart(text, from, to, part);
+                                       });
     if (!made) {
         m_parts = {};
         return false;

@@ -16,6 +16,7 @@
 #include <limits>
 #include <string_view>
 
+#include "afx/SideThread.h"
 #include "storage/DataFile.h"
 #include "storage/TextWindows.h"
 
@@ -144,6 +145,34 @@ inline std::size_t BlockStartNear(std::string_view text, std::size_t near) {
     constexpr std::string_view kBetweenBlocks = "\r\n\r\nITEM=";
     const std::size_t found = text.find(kBetweenBlocks, std::min(near, text.size()));
     return found == std::string_view::npos ? found : found + kLineEnd.size();
+}
+
+// Where a text is best split to be looked at in two halves at once: near
+// its middle when it is large enough for a second thread to save more than
+// it costs, and past its end (no split) otherwise.
+inline std::size_t HalvesSplitNear(std::string_view text) {
+    constexpr std::size_t kHalvesFrom = std::size_t{1} << 20;
+    return text.size() >= kHalvesFrom ? text.size() / 2 : text.size();
+}
+
+// The blocks after the header of a text in the written form, handed to
+// walkPart(half, from, to) in two halves at once: the text is split at the
+// first block that starts at or after splitNear (BlockStartNear), and the
+// second half (1) is walked on a thread of its own while this one walks
+// the first (0); with no block there, the whole is the first. The text is
+// in the written form exactly when it starts with the header and both
+// walks say their part is: a text in any other form fails in one half or
+// the other, and goes to the line reader whole.
+template <class WalkPart>
+bool WalkInHalves(std::string_view text, std::size_t splitNear, WalkPart&& walkPart) {
+    if (!text.starts_with(kHeader)) return false;
+    const std::size_t split = BlockStartNear(text, splitNear);
+    if (split == std::string_view::npos) return walkPart(0, kHeader.size(), text.size());
+    bool secondWhole = false;
+    SideThread second([&] { secondWhole = walkPart(1, split, text.size()); });
+    const bool firstWhole = walkPart(0, kHeader.size(), split);
+    second.join();
+    return firstWhole && secondWhole;
 }
 
 }  // namespace data_file_detail

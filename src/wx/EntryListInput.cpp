@@ -16,6 +16,10 @@ namespace {
 // Rows the wheel moves the page by for one notch.
 constexpr double kRowsPerNotch = 3.0;
 
+// Keys held that give a key or a click another meaning than its own.
+constexpr unsigned kModifierKeys =
+    GDK_CONTROL_MASK | GDK_SHIFT_MASK | GDK_MOD1_MASK | GDK_SUPER_MASK;
+
 }  // namespace
 
 // The keys that move the highlight move it over the whole list, the page
@@ -66,9 +70,6 @@ void EntryListView::OnGtkHeaderClicked(void* column, void* self) {
 
 namespace {
 
-constexpr unsigned kKeysThatChangeAClick =
-    GDK_CONTROL_MASK | GDK_SHIFT_MASK | GDK_MOD1_MASK | GDK_SUPER_MASK;
-
 // A left click in the rows' area, not on the headers.
 bool IsLeftClickOnRows(GtkWidget* tree, const GdkEventButton& button) {
     return button.button == 1 && button.window == gtk_tree_view_get_bin_window(GTK_TREE_VIEW(tree));
@@ -83,7 +84,7 @@ int EntryListView::OnGtkButtonPress(void* widget, void* event, void* self) {
     const auto* button = static_cast<GdkEventButton*>(event);
     if (button->type != GDK_BUTTON_PRESS) return FALSE;
     const bool plain = IsLeftClickOnRows(static_cast<GtkWidget*>(widget), *button) &&
-                       (button->state & kKeysThatChangeAClick) == 0;
+                       (button->state & kModifierKeys) == 0;
     view->m_pressedRow = plain ? view->ListRowAt(button->x, button->y) : -1;
     return FALSE;
 }
@@ -103,9 +104,7 @@ int EntryListView::OnGtkButtonRelease(void* widget, void* event, void* self) {
 int EntryListView::OnGtkKeyPress(void* widget, void* event, void* self) {
     (void)widget;
     auto* key = static_cast<GdkEventKey*>(event);
-    const unsigned held =
-        key->state & (GDK_CONTROL_MASK | GDK_MOD1_MASK | GDK_SHIFT_MASK | GDK_SUPER_MASK);
-    if (held != 0) return FALSE;
+    if ((key->state & kModifierKeys) != 0) return FALSE;
     return static_cast<EntryListView*>(self)->MoveByKey(key->keyval) ? TRUE : FALSE;
 }
 
