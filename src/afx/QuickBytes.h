@@ -39,6 +39,19 @@ public:
           m_high(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + 16))),
           m_own(text.size() == kSize ? ~std::uint32_t{0} : (std::uint32_t{1} << text.size()) - 1) {}
 
+    // Reads the 32 bytes at p, all of them the text's own.
+    explicit QuickBytes(const char* p) : QuickBytes(std::string_view(p, kSize)) {}
+
+    // A bit for each of the 32 bytes read, own or not, that is one of Bytes.
+    template <char... Bytes>
+    [[gnu::always_inline]] std::uint32_t Where() const {
+        auto found = [](__m128i bytes) {
+            const __m128i any = (_mm_cmpeq_epi8(bytes, _mm_set1_epi8(Bytes)) | ...);
+            return static_cast<std::uint32_t>(_mm_movemask_epi8(any));
+        };
+        return found(m_low) | found(m_high) << 16;
+    }
+
     // Whether any of the text's own bytes is one of Bytes.
     template <char... Bytes>
     bool HoldsAny() const {

@@ -169,10 +169,6 @@ namespace {
 // a row's separators.
 constexpr std::size_t kSlack = QuickBytes::kSize + kEntryColumnCount + kRowEnd.size();
 
-constexpr bool StartsPlainly(unsigned char c) {
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c > 127;
-}
-
 }  // namespace
 
 QuickRows::QuickRows(std::string& out, std::string_view readable)

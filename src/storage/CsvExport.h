@@ -45,6 +45,13 @@ const std::string& CsvHead();
 // The entry's row, appended with its CR LF.
 void AppendRow(std::string& out, const FieldViews& entry);
 
+// Whether a value starting with the byte c may be written as it is, when
+// it holds nothing to quote: a letter, a digit or a byte of a character
+// beyond ASCII never starts a formula or a blank.
+[[gnu::always_inline]] constexpr bool StartsPlainly(unsigned char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c > 127;
+}
+
 // Appends rows as AppendRow does, for rows whose values mostly lie in one
 // text, such as a data file's bytes: a value there that is written as it
 // is (most are) is copied 32 bytes at a time, whatever its length, and

@@ -26,7 +26,8 @@ void ReserveLike(BlockList& blocks, std::size_t firstEnd, std::size_t textSize) 
 bool ReadWrittenBlocks(std::string_view text, std::size_t at, BlockList& blocks) {
     const std::size_t before = blocks.size();
     return data_file_detail::WalkWrittenBlocks(
-        text, at, [&](const WrittenBlock& block, std::size_t end) {
+        text, at, [](std::size_t, std::string_view, const QuickBytes*) {},
+        [&](const WrittenBlock& block, std::size_t end) {
             if (blocks.size() == before) ReserveLike(blocks, end - at, text.size() - at);
             blocks.push_back(block);
         });

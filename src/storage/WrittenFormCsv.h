@@ -34,9 +34,8 @@ private:
         int rows = 0;
     };
     // The rows of the whole blocks of text[from, to) in the table's order
-    // into part's room, after what it holds; false when that part of text
-    // is anything else. The room must hold twice as many bytes as the
-    // part, the most its rows can take.
+    // into a room of part's own; false when that part of text is anything
+    // else.
     static bool MakePart(std::string_view text, std::size_t from, std::size_t to, Part& part);
 
     // The second half of a large file, whose rows come first, then the first.

@@ -1,11 +1,15 @@
 // The walk over a data file exactly as WriteEntries writes it, which finds
-// each block as it checks the text: what is done with each block found is
-// the caller's (keep where it is, or write it out at once).
+// each value and block as it checks the text: what is done with each value
+// and block found is the caller's (keep where it is, or write it out at
+// once).
 //
-// The text is looked at through TextWindows: vector compares give each
-// window of 64 bytes its line ends as bit masks and check its UTF-8, so
-// that only the line ends are visited one by one. A value's own bytes are
-// never looked at singly.
+// A block's eight values are walked one after another, each line's lead
+// compared whole and its value's line end found among the 32 bytes after
+// the lead by one vector compare. Those bytes are handed on with the value,
+// so that a short value is copied whole while the check has it, and what
+// a value holds (empty, blank, a comma) costs no branch. The text's UTF-8
+// is checked a stretch at a time just ahead of the walk, which then finds
+// the stretch's bytes in the cache.
 #pragma once
 
 #include <algorithm>
@@ -15,10 +19,13 @@
 #include <cstring>
 #include <limits>
 #include <string_view>
+#include <utility>
 
+#include "afx/QuickBytes.h"
 #include "afx/SideThread.h"
+#include "entries/EntryFields.h"
 #include "storage/DataFile.h"
-#include "storage/TextWindows.h"
+#include "storage/Utf8Vectors.h"
 
 namespace data_file_detail {
 
@@ -50,76 +57,118 @@ constexpr bool IsTrailingSpace(char c) {
     return same(n - 8, std::uint64_t{});
 }
 
-// The blocks of text from `at` to its end, each exactly as WriteEntries
-// writes it, each handed to onBlock(block, end) as it is found, end being
-// where the block's last line end ends; false when any part is anything
-// else (another line end, a line the writer never writes, a value with
-// trailing blanks or bytes that are not UTF-8, an empty Item, a value of
-// 4 GB or more, which the line reader takes as well) or there is no block.
-// What onBlock was given before then is of no use.
-//
-// Each CR the windows show ends a value, or, right after a block, is the
-// CR of the next block's lead, which was checked whole. The walk's state
-// is kept in locals, so that it stays in registers from one line to the
-// next.
-template <class OnBlock>
-bool WalkWrittenBlocks(std::string_view text, std::size_t at, OnBlock&& onBlock) {
-    std::array<std::string_view, kEntryColumnCount> leads;
-    std::copy(ValueLeads().begin(), ValueLeads().end(), leads.begin());
-    WrittenBlock block;
-    std::size_t valueStart = 0;
-    std::size_t column = 0;
-    bool any = false;
-    bool ended = false;  // the last block's line end was the text's end
-    auto startBlock = [&](std::size_t lead) {
-        if (!LeadStandsAt(text, lead, leads[0])) return false;
-        block.itemStart = lead + leads[0].size();
-        valueStart = block.itemStart;
-        column = 0;
-        return true;
-    };
-    // The CR at p: the end of the value that started at valueStart.
-    auto lineEnd = [&](std::size_t p) {
-        if (p < valueStart) return true;  // the next block's lead, checked whole
-        // A value ends in no blank, and the Item is not empty; computed
-        // without a branch on which, as empty values come at random.
-        const bool empty = p == valueStart;
-        if ((!empty & IsTrailingSpace(text[p - 1])) | (empty & (column == 0))) return false;
-        if (p - valueStart > std::numeric_limits<std::uint32_t>::max()) return false;
-        block.lengths[column] = static_cast<std::uint32_t>(p - valueStart);
-        if (column + 1 < leads.size()) {
-            ++column;
-            if (!LeadStandsAt(text, p, leads[column])) return false;
-            valueStart = p + leads[column].size();
-            return true;
-        }
-        // The block's line end; then either the text ends or a block starts.
-        const std::size_t next = p + kLineEnd.size();
-        onBlock(static_cast<const WrittenBlock&>(block), next);
-        any = true;
-        if (next == text.size()) {
-            ended = true;
-            return true;
-        }
-        return startBlock(next);
-    };
-    if (!startBlock(at)) return false;
-    TextWindows windows(text, at);
-    TextWindows::ChunkMasks chunk;
-    std::uint64_t crBefore = 0;  // the last window's CR at its last byte
-    while (const std::size_t count = windows.NextChunk(chunk)) {
-        std::size_t window = windows.ChunkStart();
-        for (std::size_t w = 0; w < count; ++w, window += TextWindows::kWindow) {
-            const TextWindows::Masks masks = chunk[w];
-            // Every LF follows a CR, and every CR is followed by an LF.
-            if (masks.lf != ((masks.cr << 1) | crBefore)) return false;
-            crBefore = masks.cr >> 63;
-            for (std::uint64_t cr = masks.cr; cr != 0; cr &= cr - 1)
-                if (!lineEnd(window + static_cast<std::size_t>(std::countr_zero(cr)))) return false;
-        }
-        if (!windows.ValidSoFar()) return false;
+// What stands before each value, as ValueLeads gives it, known when the
+// walk is compiled: a line end, the key and "=".
+inline constexpr std::array<std::string_view, kEntryColumnCount> kWrittenLeads = {
+    "\r\nITEM=",     "\r\nSTATUS=",          "\r\nCOST=",           "\r\nDATE=",
+    "\r\nSUPPLIER=", "\r\nSUPPLIERCONTACT=", "\r\nSUPPLIERDETAIL=", "\r\nNOTES="};
+
+constexpr bool LeadsAreTheKeys() {
+    for (const EntryField& field : kEntryFields) {
+        const std::string_view lead = kWrittenLeads[static_cast<std::size_t>(field.column)];
+        if (lead.size() != kLineEnd.size() + field.fileKey.size() + 1 ||
+            !lead.starts_with(kLineEnd) || !lead.ends_with('=') ||
+            lead.substr(kLineEnd.size(), field.fileKey.size()) != field.fileKey)
+            return false;
     }
-    return crBefore == 0 && ended && any;
+    return true;
+}
+static_assert(LeadsAreTheKeys());
+
+// The value of the column whose lead stands at `at`, which then moves past
+// it to the value's line end. The value's last byte and its line feeds are
+// judged without a branch, the findings kept in bad for the block's end.
+template <std::size_t Column, class OnValue>
+[[gnu::always_inline]] inline bool WalkValue(std::string_view text, std::size_t& at,
+                                             std::uint32_t& bad, WrittenBlock& block,
+                                             OnValue& onValue) {
+    constexpr std::string_view lead = kWrittenLeads[Column];
+    if (!LeadStandsAt(text, at, lead)) return false;
+    at += lead.size();
+    const char* const value = text.data() + at;
+#if defined(__SSE2__)
+    if (text.size() - at >= QuickBytes::kSize) [[likely]] {
+        const QuickBytes bytes(value);
+        if (const std::uint32_t crs = bytes.Where<'\r'>(); crs != 0) [[likely]] {
+            const auto length = static_cast<std::size_t>(std::countr_zero(crs));
+            const std::uint32_t own = (std::uint32_t{1} << length) - 1;
+            // An empty value's last byte is its lead's "=", never a blank.
+            bad |=
+                (bytes.Where<'\n'>() & own) | std::uint32_t{IsTrailingSpace(text[at + length - 1])};
+            if constexpr (Column == 0) bad |= std::uint32_t{length == 0};
+            block.lengths[Column] = static_cast<std::uint32_t>(length);
+            onValue(Column, std::string_view(value, length), &bytes);
+            at += length;
+            return true;
+        }
+    }
+#endif
+    const void* cr = std::memchr(value, '\r', text.size() - at);
+    if (cr == nullptr) return false;
+    const auto length = static_cast<std::size_t>(static_cast<const char*>(cr) - value);
+    if (length > std::numeric_limits<std::uint32_t>::max()) return false;
+    if (std::memchr(value, '\n', length) != nullptr) return false;
+    if ((length > 0 && IsTrailingSpace(value[length - 1])) || (Column == 0 && length == 0))
+        return false;
+    block.lengths[Column] = static_cast<std::uint32_t>(length);
+    onValue(Column, std::string_view(value, length), static_cast<const QuickBytes*>(nullptr));
+    at += length;
+    return true;
+}
+
+// A block's values in the columns' order, up to the first that is not as
+// written.
+template <class OnValue, std::size_t... Columns>
+[[gnu::always_inline]] inline bool WalkBlockValues(std::string_view text, std::size_t& at,
+                                                   std::uint32_t& bad, WrittenBlock& block,
+                                                   OnValue& onValue,
+                                                   std::index_sequence<Columns...>) {
+    return (WalkValue<Columns>(text, at, bad, block, onValue) && ...);
+}
+
+// Where the stretch of text checked from `from` on ends: just past the
+// first line end at least kStretch bytes on, so that no character is cut
+// between two stretches, or at the text's end.
+inline std::size_t StretchEnd(std::string_view text, std::size_t from) {
+    constexpr std::size_t kStretch = std::size_t{1} << 14;
+    if (text.size() - from <= kStretch) return text.size();
+    const void* lf =
+        std::memchr(text.data() + from + kStretch, '\n', text.size() - from - kStretch);
+    return lf == nullptr ? text.size()
+                         : static_cast<std::size_t>(static_cast<const char*>(lf) - text.data()) + 1;
+}
+
+// The blocks of text from `at` to its end, each exactly as WriteEntries
+// writes it: each value handed to onValue(column, value, bytes) as it is
+// found, bytes being the 32 bytes read at its start (nullptr for a value
+// too long for them or too near the text's end), and each block to
+// onBlock(block, end), end being where the block's last line end ends.
+// False when any part is anything else (another line end, a line the
+// writer never writes, a value with trailing blanks or bytes that are not
+// UTF-8, an empty Item, a value of 4 GB or more, which the line reader
+// takes as well) or there is no block; what was handed on before then is
+// of no use, and a block whose values were handed on may not be.
+template <class OnValue, class OnBlock>
+bool WalkWrittenBlocks(std::string_view text, std::size_t at, OnValue&& onValue,
+                       OnBlock&& onBlock) {
+    std::size_t checked = at;  // the bytes before it are valid UTF-8
+    WrittenBlock block;
+    std::uint32_t bad = 0;
+    while (true) {
+        if (at >= checked) {
+            const std::size_t end = StretchEnd(text, checked);
+            if (!IsValidUtf8ByVectors(text.substr(checked, end - checked))) return false;
+            checked = end;
+        }
+        block.itemStart = at + kWrittenLeads[0].size();
+        if (!WalkBlockValues(text, at, bad, block, onValue,
+                             std::make_index_sequence<kEntryColumnCount>{}))
+            return false;
+        if (bad != 0 || !LeadStandsAt(text, at, kLineEnd)) return false;
+        at += kLineEnd.size();
+        onBlock(static_cast<const WrittenBlock&>(block), at);
+        if (at == text.size()) return IsValidUtf8ByVectors(text.substr(checked));
+    }
 }
 
 // The views of a block the walk found: each value starts after its line's
@@ -127,11 +176,10 @@ bool WalkWrittenBlocks(std::string_view text, std::size_t at, OnBlock&& onBlock)
 // made; the others stay empty.
 inline FieldViews ViewsOf(std::string_view text, const WrittenBlock& block,
                           std::size_t columns = kEntryColumnCount) {
-    const auto& leads = ValueLeads();
     FieldViews fields;
     const char* at = text.data() + block.itemStart;
     for (std::size_t column = 0; column < columns; ++column) {
-        if (column > 0) at += leads[column].size();
+        if (column > 0) at += kWrittenLeads[column].size();
         fields[column] = std::string_view(at, block.lengths[column]);
         at += block.lengths[column];
     }

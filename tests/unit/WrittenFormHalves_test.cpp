@@ -52,8 +52,10 @@ Found InHalves(std::string_view text, std::size_t splitNear) {
 // text is checked in one pass.
 Found Whole(std::string_view text) { return InHalves(text, text.size() + 1); }
 
-std::string Replaced(std::string text, std::string_view what, std::string_view with) {
-    const std::size_t at = text.find(what);
+// The first `what` in text, or the last, replaced.
+std::string Replaced(std::string text, std::string_view what, std::string_view with,
+                     bool last = false) {
+    const std::size_t at = last ? text.rfind(what) : text.find(what);
     EXPECT_NE(at, std::string::npos) << what;
     return text.replace(at, what.size(), with);
 }
@@ -99,7 +101,28 @@ std::vector<Case> Cases() {
         cases.push_back({"a byte that is not UTF-8" + in,
                          Replaced(many, costLine, costAt + "\xE9\r\n"), false, 0});
         cases.push_back({"an empty Item" + in, Replaced(many, itemLine, "ITEM=\r\n"), false, 0});
+        cases.push_back({"a carriage return alone" + in,
+                         Replaced(many, costLine, "\r\nCOST=\r" + std::string(cost) + "\r\n"),
+                         false, 0});
     }
+    // Faults in a value too long to be looked at whole (the first block's
+    // Status, and the one of the last block but one) and in the text's last
+    // value, which is too near its end.
+    const std::string longValue = "STATUS=" + std::string(300, 'L');
+    for (const bool last : {false, true}) {
+        const std::string in = last ? " near the end" : " at the start";
+        cases.push_back({"a trailing blank on a long value" + in,
+                         Replaced(many, longValue + "\r\n", longValue + " \r\n", last), false, 0});
+        cases.push_back({"a line feed inside a long value" + in,
+                         Replaced(many, "STATUS=LLLL", "STATUS=LL\nL", last), false, 0});
+        cases.push_back({"a carriage return inside a long value" + in,
+                         Replaced(many, "STATUS=LLLL", "STATUS=LL\rL", last), false, 0});
+    }
+    const std::string lastNotes = "NOTES=ITEM=not a key\r\n";
+    cases.push_back({"a trailing blank on the last value",
+                     Replaced(many, lastNotes, "NOTES=ITEM=not a key \r\n", true), false, 0});
+    cases.push_back({"a line feed inside the last value",
+                     Replaced(many, lastNotes, "NOTES=ITEM=not\na key\r\n", true), false, 0});
     return cases;
 }
 

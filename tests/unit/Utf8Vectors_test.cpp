@@ -1,14 +1,11 @@
-// The windows a data file is checked through: their CR and LF masks mark
-// exactly the text's CR and LF bytes, and the text is found valid UTF-8
-// exactly when the character-by-character check finds it so, with either
-// kind of vector and wherever a character falls against the windows of
-// 64 bytes, the vectors of 32 and the chunks of 4096.
-#include "storage/TextWindows.h"
+// The vector check of UTF-8 judges every text as the check of each
+// character (IsValidUtf8) does, wherever a character falls against its
+// vectors of 32 bytes, its windows of 64 and the zero-filled last window.
+#include "storage/Utf8Vectors.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cstdint>
 #include <random>
 #include <string>
 #include <vector>
@@ -17,49 +14,14 @@
 
 namespace {
 
-struct Seen {
-    bool valid = true;
-    std::vector<std::size_t> crs;
-    std::vector<std::size_t> lfs;
-};
-
-Seen Look(std::string_view text, std::size_t from, TextWindows::Vectors vectors) {
-    Seen seen;
-    TextWindows windows(text, from, vectors);
-    TextWindows::ChunkMasks chunk;
-    while (const std::size_t count = windows.NextChunk(chunk)) {
-        for (std::size_t w = 0; w < count; ++w) {
-            const std::size_t at = windows.ChunkStart() + w * TextWindows::kWindow;
-            for (std::size_t i = 0; i < TextWindows::kWindow; ++i) {
-                if ((chunk[w].cr >> i & 1) != 0) seen.crs.push_back(at + i);
-                if ((chunk[w].lf >> i & 1) != 0) seen.lfs.push_back(at + i);
-            }
-        }
-    }
-    seen.valid = windows.ValidSoFar();
-    return seen;
+void ExpectJudgedRight(std::string_view text) {
+    ASSERT_EQ(IsValidUtf8ByVectors(text), IsValidUtf8(text));
 }
 
-void ExpectSeenRight(const std::string& text, std::size_t from = 0) {
-    Seen expected;
-    expected.valid = IsValidUtf8(std::string_view(text).substr(from));
-    for (std::size_t i = from; i < text.size(); ++i) {
-        if (text[i] == '\r') expected.crs.push_back(i);
-        if (text[i] == '\n') expected.lfs.push_back(i);
-    }
-    for (const auto vectors : {TextWindows::Vectors::Widest, TextWindows::Vectors::Narrow}) {
-        const Seen seen = Look(text, from, vectors);
-        ASSERT_EQ(seen.valid, expected.valid)
-            << (vectors == TextWindows::Vectors::Widest ? "widest" : "narrow") << " vectors";
-        ASSERT_EQ(seen.crs, expected.crs);
-        ASSERT_EQ(seen.lfs, expected.lfs);
-    }
-}
-
-// ASCII with line ends, the bytes put at `at`: long enough for a chunk's
-// end where `at` is near it, and short otherwise.
+// ASCII with line ends, the bytes put at `at`: the sequence's last bytes
+// reach into the last window where `at` is near the end, and not otherwise.
 std::string WithBytesAt(std::size_t at, std::string_view bytes) {
-    std::string text(at < 129 ? 130 : TextWindows::kChunk + 70, 'a');
+    std::string text(at < 129 ? 130 : 4166, 'a');
     const std::size_t size = text.size();
     for (std::size_t i = 7; i < size; i += 23) text[i] = '\r';
     for (std::size_t i = 8; i < size; i += 23) text[i] = '\n';
@@ -68,10 +30,11 @@ std::string WithBytesAt(std::size_t at, std::string_view bytes) {
 }
 
 // Where a sequence is put: at a text's start, across the vectors of 32
-// bytes and the windows of 64, at the end of a short text, across a
-// chunk's end and at the end of a long text.
+// bytes and the windows of 64, at the end of a short text, in the middle of
+// a long one and in its last window.
 constexpr std::array kPlaces{std::size_t{0},   std::size_t{31},   std::size_t{63},
-                             std::size_t{128}, std::size_t{4095}, std::size_t{4164}};
+                             std::size_t{128}, std::size_t{4095}, std::size_t{4159},
+                             std::size_t{4164}};
 
 // The bytes each place of a short sequence is tried with: the edges of
 // every range the rules of UTF-8 draw.
@@ -79,19 +42,19 @@ constexpr std::array<unsigned char, 19> kEdges{0x00, 0x41, 0x7F, 0x80, 0x8F, 0x9
                                                0xA0, 0xBF, 0xC0, 0xC1, 0xC2, 0xDF, 0xE0,
                                                0xED, 0xEF, 0xF0, 0xF4, 0xF5};
 
-TEST(TextWindowsTest, EveryPairOfBytesIsJudgedAsTheCheckOfEachCharacterJudgesIt) {
+TEST(Utf8VectorsTest, EveryPairOfBytesIsJudgedAsTheCheckOfEachCharacterJudgesIt) {
     for (const std::size_t at : kPlaces) {
         for (int first = 0; first < 256; ++first) {
             for (int second = 0; second < 256; ++second) {
                 const std::string pair{static_cast<char>(first), static_cast<char>(second)};
-                ASSERT_NO_FATAL_FAILURE(ExpectSeenRight(WithBytesAt(at, pair)))
+                ASSERT_NO_FATAL_FAILURE(ExpectJudgedRight(WithBytesAt(at, pair)))
                     << std::hex << first << " " << second << " at " << std::dec << at;
             }
         }
     }
 }
 
-TEST(TextWindowsTest, LongerSequencesAreJudgedAsTheCheckOfEachCharacterJudgesThem) {
+TEST(Utf8VectorsTest, LongerSequencesAreJudgedAsTheCheckOfEachCharacterJudgesThem) {
     std::vector<std::string> sequences;
     for (int lead = 0xC0; lead < 0x100; ++lead)
         for (const unsigned char b : kEdges)
@@ -104,15 +67,15 @@ TEST(TextWindowsTest, LongerSequencesAreJudgedAsTheCheckOfEachCharacterJudgesThe
                 for (const unsigned char d : kEdges)
                     sequences.push_back({static_cast<char>(lead), static_cast<char>(b),
                                          static_cast<char>(c), static_cast<char>(d)});
-    for (const std::size_t at :
-         {std::size_t{29}, std::size_t{61}, std::size_t{127}, std::size_t{4093}}) {
+    for (const std::size_t at : {std::size_t{29}, std::size_t{61}, std::size_t{127},
+                                 std::size_t{4093}, std::size_t{4158}}) {
         for (const std::string& sequence : sequences) {
-            ASSERT_NO_FATAL_FAILURE(ExpectSeenRight(WithBytesAt(at, sequence))) << "at " << at;
+            ASSERT_NO_FATAL_FAILURE(ExpectJudgedRight(WithBytesAt(at, sequence))) << "at " << at;
         }
     }
 }
 
-TEST(TextWindowsTest, MixedTextsOfEveryLengthAreJudgedRight) {
+TEST(Utf8VectorsTest, MixedTextsOfEveryLengthAreJudgedRight) {
     const std::vector<std::string> pieces{"a",
                                           "\r\n",
                                           "\r",
@@ -146,16 +109,24 @@ TEST(TextWindowsTest, MixedTextsOfEveryLengthAreJudgedRight) {
                 faulty && random() % 40 == 0 ? random() % pieces.size() : random() % validPieces;
             text += pieces[piece];
         }
+        // From anywhere, a character's lead or its middle included.
         const std::size_t from = random() % 3 == 0 ? random() % (text.size() + 1) : 0;
-        ASSERT_NO_FATAL_FAILURE(ExpectSeenRight(text, from)) << "round " << round;
+        ASSERT_NO_FATAL_FAILURE(ExpectJudgedRight(std::string_view(text).substr(from)))
+            << "round " << round;
     }
 }
 
-TEST(TextWindowsTest, AnEmptyTextHasNoWindowAndIsValid) {
-    TextWindows windows("", 0);
-    TextWindows::ChunkMasks chunk;
-    EXPECT_EQ(windows.NextChunk(chunk), 0U);
-    EXPECT_TRUE(windows.ValidSoFar());
+TEST(Utf8VectorsTest, ACharacterCutShortByTheTextsEndIsInvalidWhereverTheEndFalls) {
+    const std::string party = "\xF0\x9F\x8E\x89";
+    for (std::size_t size = 1; size <= 200; ++size) {
+        for (std::size_t kept = 1; kept <= party.size() && kept <= size; ++kept) {
+            const std::string text = std::string(size - kept, 'a') + party.substr(0, kept);
+            EXPECT_EQ(IsValidUtf8ByVectors(text), kept == party.size())
+                << size << " bytes, " << kept << " of the character";
+        }
+    }
 }
+
+TEST(Utf8VectorsTest, AnEmptyTextIsValid) { EXPECT_TRUE(IsValidUtf8ByVectors("")); }
 
 }  // namespace
