@@ -17,7 +17,7 @@ namespace {
 // Gaps of the templates: the row placeholders are numbered by their
 // column; the page's own follow.
 constexpr int kDataSlot = 100;
-constexpr int kCountSlot = 101;
+constexpr int kCountSlot = kReportCountSlot;
 constexpr int kTotalSlot = 102;
 constexpr int kPricedSlot = 103;
 
@@ -55,11 +55,9 @@ struct Templates {
     Templates(std::string_view pageText, std::string_view rowText, ReportLineEnds lineEnds)
         : crLf(lineEnds == ReportLineEnds::CrLf),
           page(crLf ? std::string_view(WithCrLf(pageText)) : pageText),
-          row(crLf ? std::string_view(WithCrLf(rowText)) : rowText), footer(FooterRow()) {
-        for (const EntryField& field : kEntryFields)
-            row.Mark(field.placeholder, ColumnIndex(field.column));
+          row(ReportRowTemplate(rowText, lineEnds)), footer(FooterRow()) {
         page.Mark("#DATA#", kDataSlot);
-        for (TemplateText* text : {&page, &row, &footer}) text->Mark("#COUNT#", kCountSlot);
+        for (TemplateText* text : {&page, &footer}) text->Mark("#COUNT#", kCountSlot);
         page.Mark("#TOTAL#", kTotalSlot);
         page.Mark("#PRICED#", kPricedSlot);
     }
@@ -76,6 +74,14 @@ struct Templates {
 };
 
 }  // namespace
+
+TemplateText ReportRowTemplate(std::string_view rowText, ReportLineEnds lineEnds) {
+    TemplateText row(lineEnds == ReportLineEnds::CrLf ? WithCrLf(rowText) : std::string(rowText));
+    for (const EntryField& field : kEntryFields)
+        row.Mark(field.placeholder, ColumnIndex(field.column));
+    row.Mark("#COUNT#", kCountSlot);
+    return row;
+}
 
 ReportRows RowsOf(const EntryList& entries) {
     return {entries.Count(), [&entries](int row) { return entries.Fields(row); }, std::nullopt, {}};

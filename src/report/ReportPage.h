@@ -14,6 +14,7 @@
 #include "entries/CostTotal.h"
 #include "entries/EntryList.h"
 #include "entries/PackedEntry.h"
+#include "report/TemplateText.h"
 
 // A report beyond this size is not built: no browser shows it, and the
 // memory it would take could end the program.
@@ -45,6 +46,14 @@ using RowsRunner = std::function<void(int count, int rowsPerPiece, const RowsMak
 // How the page's lines end: as the templates have them (line feeds), or
 // each line feed made CR LF as report.htm is written.
 enum class ReportLineEnds { AsTemplates, CrLf };
+
+// The gap of "#COUNT#" in a template as the page fills it.
+inline constexpr int kReportCountSlot = 101;
+
+// The row template as the page fills it: its line feeds made CR LF or not,
+// and split at the fields' placeholders, each gap numbered by its column,
+// and at "#COUNT#" (kReportCountSlot).
+TemplateText ReportRowTemplate(std::string_view rowText, ReportLineEnds lineEnds);
 
 // The page made and handed on in pieces as it is made, so that it is
 // never held whole: a page of a million rows costs the memory of a piece.

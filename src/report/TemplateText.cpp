@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "afx/QuickBytes.h"
 
@@ -87,6 +88,20 @@ void AppendHtmlEscaped(std::string& out, std::string_view text, bool lineFeedAsC
         start = i + 1;
     }
     out.append(text.data() + start, text.size() - start);
+}
+
+char* WriteHtmlEscaped(char* out, std::string_view text, bool lineFeedAsCrLf) {
+    const ByteTable& special = lineFeedAsCrLf ? kEscapedOrLineFeed : kEscaped;
+    for (const char c : text) {
+        if (!special[static_cast<unsigned char>(c)]) {
+            *out++ = c;
+            continue;
+        }
+        const std::string_view escaped = c == '\n' ? std::string_view("\r\n") : HtmlEscapeOf(c);
+        std::memcpy(out, escaped.data(), escaped.size());
+        out += escaped.size();
+    }
+    return out;
 }
 
 void AppendHtmlEscaped(std::string& out, std::string_view text, bool lineFeedAsCrLf,

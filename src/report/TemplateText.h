@@ -36,6 +36,13 @@ public:
         }
     }
 
+    // Hands each piece to onPiece(text, slot) in order: the template's own
+    // text with slot -1, or a gap with its slot.
+    template <class OnPiece>
+    void ForEachPiece(OnPiece&& onPiece) const {
+        for (const Piece& piece : m_pieces) onPiece(std::string_view(piece.text), piece.slot);
+    }
+
 private:
     struct Piece {
         std::string text;  // the template's own text, where slot < 0
@@ -52,5 +59,7 @@ void AppendHtmlEscaped(std::string& out, std::string_view text, bool lineFeedAsC
 // two vector compares rather than a look at each byte.
 void AppendHtmlEscaped(std::string& out, std::string_view text, bool lineFeedAsCrLf,
                        std::string_view readable);
+// The same written at out, which has room for them; returns where they end.
+char* WriteHtmlEscaped(char* out, std::string_view text, bool lineFeedAsCrLf);
 // The bytes AppendHtmlEscaped appends for text.
 size_t HtmlEscapedSize(std::string_view text);

@@ -1,44 +1,78 @@
 // The CSV export of a data file exactly as WriteEntries writes it, made in
-// the same pass that checks that it is: each value is read once, while the
-// check has it in the cache, and no list of the blocks is kept. The rows
-// are held whole until the whole file is known to be in that form, and are
-// in the table's order, the file's last block first.
+// the same pass that checks that it is (WrittenFormRows.h).
 #pragma once
 
-#include <array>
-#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
 #include <string_view>
 
-#include "afx/LargeBuffer.h"
+#include "afx/QuickBytes.h"
+#include "entries/PackedEntry.h"
 #include "storage/CsvExport.h"
+#include "storage/WrittenFormRows.h"
+
+namespace csv_detail {
+// Writes each value the walk finds as its field of a row.
+class CsvRowMaker {
+public:
+    // The most bytes the rows of a part of the file can take: a value at
+    // most doubles (each byte a double quote), and its quotes, guard and
+    // separator take fewer bytes than the line end and key before it in
+    // the file. The last value's 32 bytes, copied whole, may reach 32
+    // bytes past its row.
+    static std::size_t RoomFor(std::size_t bytes) { return 2 * bytes + 64; }
+    void Start(char* out) { m_out = out; }
+    char* Out() const { return m_out; }
+
+    [[gnu::always_inline]] void operator()(std::size_t column, std::string_view value,
+                                           const QuickBytes* bytes) {
+        const char separator = column + 1 < kEntryColumnCount ? ',' : '\r';
+#if defined(__SSE2__)
+        if (bytes != nullptr) [[likely]] {
+            // As it is, when it is empty or starts with a letter or a digit
+            // and holds no comma or double quote: it then needs neither
+            // quotes nor the formula guard. The 32 bytes are written
+            // whatever it is, as that costs less than a branch on it.
+            bytes->CopyTo(m_out);
+            const std::uint32_t own = (std::uint32_t{1} << value.size()) - 1;
+            const auto first = static_cast<unsigned char>(value.data()[0]);
+            const unsigned plainStart = unsigned{value.empty()} | unsigned{StartsPlainly(first)};
+            const std::uint32_t quoted = bytes->Where<',', '"'>() & own;
+            const bool plain = plainStart != 0 && quoted == 0;
+            if (plain) [[likely]] {
+                m_out += value.size();
+                *m_out++ = separator;
+                return;
+            }
+        }
+#endif
+        WriteField(value, separator);
+    }
+    void EndRow(std::string_view, const data_file_detail::WrittenBlock&) { *m_out++ = '\n'; }
+
+private:
+    void WriteField(std::string_view value, char separator);
+
+    char* m_out = nullptr;
+    std::string m_field;  // a value quoted or guarded, before it is put
+};
+}  // namespace csv_detail
 
 class WrittenFormCsv {
 public:
     // Makes the rows of text; false, with none kept, when text is in any
     // other form, which is then the line reader's to read.
-    bool Make(std::string_view text);
-    int Rows() const { return m_rows; }
+    bool Make(std::string_view text) { return m_rows.Make(text, csv_detail::CsvRowMaker()); }
+    int Rows() const { return m_rows.Rows(); }
 
     // The head and the rows to sink, which has Write(text).
     template <class Sink>
     void WriteTo(Sink& sink) const {
         sink.Write(csv_detail::CsvHead());
-        for (const Part& part : m_parts)
-            if (part.used > 0) sink.Write(std::string_view(part.room.data(), part.used));
+        m_rows.WriteTo([&sink](std::string_view rows) { sink.Write(rows); });
     }
 
 private:
-    struct Part {
-        LargeBuffer room;
-        std::size_t used = 0;
-        int rows = 0;
-    };
-    // The rows of the whole blocks of text[from, to) in the table's order
-    // into a room of part's own; false when that part of text is anything
-    // else.
-    static bool MakePart(std::string_view text, std::size_t from, std::size_t to, Part& part);
-
-    // The second half of a large file, whose rows come first, then the first.
-    std::array<Part, 2> m_parts;
-    int m_rows = 0;
+    WrittenFormRows<csv_detail::CsvRowMaker> m_rows;
 };

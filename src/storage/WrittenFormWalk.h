@@ -75,6 +75,14 @@ constexpr bool LeadsAreTheKeys() {
 }
 static_assert(LeadsAreTheKeys());
 
+// The fewest bytes a block takes: its leads, its line end and an Item of
+// one byte.
+inline constexpr std::size_t kLeastBlockBytes = [] {
+    std::size_t bytes = kLineEnd.size() + 1;
+    for (const std::string_view lead : kWrittenLeads) bytes += lead.size();
+    return bytes;
+}();
+
 // The value of the column whose lead stands at `at`, which then moves past
 // it to the value's line end. The value's last byte and its line feeds are
 // judged without a branch, the findings kept in bad for the block's end.

@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -23,6 +25,7 @@
 #include "ui/ReportFiles.h"
 #include "ui/RowPieces.h"
 #include "ui/Wording.h"
+#include "ui/WrittenFormReport.h"
 
 namespace {
 
@@ -134,30 +137,42 @@ CostTotal TotalOf(const DataFileRows& entries) {
 }
 
 int WriteReport(std::FILE* err) {
+    // The templates come first, so that a file in the written form is made
+    // into rows as it is checked; a template that cannot be read is told
+    // after hv.dat's own faults, as the read of hv.dat comes first.
+    std::array<TemplateRead, 2> templates{ReadTemplateFile(kPageTemplateFile),
+                                          ReadTemplateFile(kRowTemplateFile)};
+    const bool templatesRead = std::all_of(templates.begin(), templates.end(), [](const auto& t) {
+        return t.problem == ReadProblem::None;
+    });
+    WrittenFormReport written(templatesRead ? templates[1].text : std::string());
+    const WrittenFormTaker takeWritten = [&written](std::string_view text) {
+        return written.Make(text);
+    };
     DataFileRows entries;
-    if (!ReadEntries(entries, err)) return kExitFailed;
-    const CostTotal total = TotalOf(entries);
-    std::string page;
-    std::string row;
-    for (const auto& [name, text] :
-         {std::pair{kPageTemplateFile, &page}, {kRowTemplateFile, &row}}) {
-        TemplateRead found = ReadTemplateFile(name);
-        if (found.problem != ReadProblem::None) {
-            const std::string refused = TemplateRefusal(found);
+    if (!ReadEntries(entries, err, templatesRead ? takeWritten : nullptr)) return kExitFailed;
+    for (const auto& [name, found] :
+         {std::pair{kPageTemplateFile, &templates[0]}, {kRowTemplateFile, &templates[1]}}) {
+        if (found->problem != ReadProblem::None) {
+            const std::string refused = TemplateRefusal(*found);
             Error(err, std::string("could not read ") + name +
                            (refused.empty() ? "" : ": it is " + refused));
             return kExitFailed;
         }
-        *text = std::move(found.text);
     }
-    const ReportPageWriter html({entries.Count(), [&entries](int i) { return entries.Fields(i); },
-                                 entries.ValueBytesAtMost(), entries.Bytes()},
-                                total, page, row);
+    const bool made = written.Rows() > 0;
+    const ReportPageWriter html(
+        {made ? written.Rows() : entries.Count(),
+         [&entries, made](int i) { return made ? FieldViews{} : entries.Fields(i); },
+         entries.ValueBytesAtMost(), entries.Bytes()},
+        made ? written.Total() : TotalOf(entries), templates[0].text, templates[1].text);
     if (!html.FitsIn()) {
         Error(err, "could not build report.htm: it would take more than 1 GB");
         return kExitFailed;
     }
-    if (!WriteReportFile(kReportFile, html, [&entries] { return !entries.ChangedWhileRead(); })) {
+    if (!WriteReportFile(
+            kReportFile, html, [&entries] { return !entries.ChangedWhileRead(); },
+            made ? written.MadeRows() : RowsRunner())) {
         Error(err, entries.ChangedWhileRead()
                        ? kChangedWhileRead + std::string("; report.htm is unchanged")
                        : std::string("could not write report.htm"));

@@ -58,12 +58,12 @@ RowsRunner RowsOnTwoThreads(const ReportPageWriter& page) {
 }  // namespace
 
 bool WriteReportFile(const std::string& path, const ReportPageWriter& page,
-                     const std::function<bool()>& stillWhole) {
+                     const std::function<bool()>& stillWhole, const RowsRunner& madeRows) {
     SafeFileWriter file(path);
     if (!file.IsOpen()) return false;
     try {
         page.WriteTo([&file](std::string_view piece) { file.Write(piece); }, ReportLineEnds::CrLf,
-                     ReportPageWriter::kPiece, RowsOnTwoThreads(page));
+                     ReportPageWriter::kPiece, madeRows ? madeRows : RowsOnTwoThreads(page));
     } catch (const std::bad_alloc&) {
         return false;  // what was written is discarded with the writer
     }

@@ -42,6 +42,8 @@ bool WriteReportFile(const std::string& path, std::string_view page);
 // The same for a page written as it is made: its pieces go to the new file
 // as they come, so the page is never held whole.
 // With stillWhole, the file is only kept when it says, once the page is
-// written, that what the page was made from is still whole.
+// written, that what the page was made from is still whole. With madeRows,
+// the rows are its to hand on (ReportPageWriter::WriteTo); else a long
+// page's rows are made on two threads at once.
 bool WriteReportFile(const std::string& path, const ReportPageWriter& page,
-                     const std::function<bool()>& stillWhole = {});
+                     const std::function<bool()>& stillWhole = {}, const RowsRunner& madeRows = {});

@@ -29,6 +29,13 @@ constexpr std::string_view kPage = "<p>#COUNT# #TOTAL# #PRICED#</p><table>#DATA#
 constexpr std::string_view kRow =
     "<tr><td>#ITEM#</td><td>#STATUS#</td><td>#COST#</td><td>#SUPPLIER#</td>"
     "<td>#CONTACT#</td><td>#CONTACTDETAILS#</td><td>#NOTES#</td><td>#COUNT#</td></tr>\n";
+// A row without the count, whose rows the command line makes as it checks
+// a file in the written form: with a text longer than a quick copy, a
+// value shown twice and one not at all.
+constexpr std::string_view kRowWithoutCount =
+    "<tr class=\"a row of the list, with a class name long enough\">\n<td>#NOTES#</td>"
+    "<td>#ITEM#</td><td>#COST#</td><td>#STATUS#</td><td>#ITEM#</td><td>#SUPPLIER#</td>"
+    "<td>#CONTACT#</td><td>#CONTACTDETAILS#</td></tr>\n";
 
 // An hv.dat as people leave it: written by this program, by an older 8-bit
 // one and edited by hand.
@@ -72,7 +79,8 @@ std::string WrittenByTheProgram(bool trailingBlank) {
                                            "",
                                            "-cmd",
                                            "\t=tab",
-                                           "1,200.50"};
+                                           "1,200.50",
+                                           "<b>Tom & Jerry's</b> \"cakes\""};
     EntryList list;
     for (std::size_t i = 0; i < 40; ++i) {
         Entry entry;
@@ -120,6 +128,16 @@ Output ThroughTheList(const std::string& path) {
     out.csv = CsvText(list);
     out.report = BuildReportPage(list, total, kPage, kRow).value_or("none");
     return out;
+}
+
+// The list's report of the file with the row template.
+std::string ReportThroughTheList(const std::string& path, std::string_view row) {
+    EntryList list;
+    CostTotal total;
+    list.AddObserver(&total);
+    ReadDataFile(path, [&list](Entry entry) { list.Insert(0, std::move(entry)); });
+    list.RemoveObserver(&total);
+    return BuildReportPage(list, total, kPage, row).value_or("none");
 }
 
 Output ThroughViews(const std::string& path, DataFileEntries& entries) {
@@ -276,6 +294,13 @@ TEST_F(ReadWithoutListTest, TheCommandLinesExportAndReportGiveTheListsBytes) {
         const Output list = ThroughTheList(path);
         const std::string folder = fs::path(path).parent_path().string();
         WriteBytes(folder + "/ReportOutside.htm", std::string(kPage));
+        WriteBytes(folder + "/ReportInside.htm", std::string(kRowWithoutCount));
+        std::FILE* noCount = std::tmpfile();
+        const int noCountStatus = RunCommandLineTask(
+            ParseCommandLine(std::vector<std::string>{"--report", folder}), noCount, noCount);
+        fs::current_path(startFolder);
+        std::fclose(noCount);
+        const std::string noCountReport = ReadBytes(folder + "/report.htm");
         WriteBytes(folder + "/ReportInside.htm", std::string(kRow));
         const std::string csvPath = folder + "/out.csv";
         std::FILE* out = std::tmpfile();
@@ -292,6 +317,7 @@ TEST_F(ReadWithoutListTest, TheCommandLinesExportAndReportGiveTheListsBytes) {
         // A file that is not read whole is refused by all three.
         if (statuses != std::vector<int>{0, 0, 0}) {
             EXPECT_EQ(statuses, (std::vector<int>{1, 1, 1}));
+            EXPECT_EQ(noCountStatus, 1);
             EXPECT_FALSE(list.read.TookAllIn());
             continue;
         }
@@ -299,6 +325,9 @@ TEST_F(ReadWithoutListTest, TheCommandLinesExportAndReportGiveTheListsBytes) {
         EXPECT_TRUE(ReadBytes(csvPath) == list.csv) << "the CSV file differs";
         EXPECT_TRUE(ReadBytes(folder + "/report.htm") == LineFeedsAsCrLf(list.report))
             << "report.htm differs";
+        EXPECT_EQ(noCountStatus, 0);
+        EXPECT_TRUE(noCountReport == LineFeedsAsCrLf(ReportThroughTheList(path, kRowWithoutCount)))
+            << "report.htm of a row without the count differs";
     }
 }
 
