@@ -48,9 +48,11 @@ MappedFile::~MappedFile() { Unmap(); }
 
 bool MappedFile::Map(int fd, std::size_t size) {
     if (size == 0 || g_begin.load() != nullptr) return false;
-    // MAP_POPULATE: the pages, in the page cache after any recent read, are
-    // all entered at once rather than faulted in one by one.
-    void* data = mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+    // The pages are entered as they are first read, many at a fault: a
+    // large file's two halves are read on two threads at once, which then
+    // enter their own halves' pages side by side, where entering them all
+    // here first kept both threads waiting for one.
+    void* data = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
     if (data == MAP_FAILED) return false;
     m_data = static_cast<const char*>(data);
     m_size = size;
