@@ -26,16 +26,28 @@ std::optional<Cents> AmountOf(std::string_view cost) {
     std::size_t at = static_cast<std::size_t>(first - cost.begin());
     const bool negative = at > 0 && cost[at - 1] == '-';
 
-    std::string whole(cost.substr(at, DigitsAt(cost, at)));
-    at += whole.size();
+    // The whole part's digits, its leading zeros left out, as they are
+    // taken: a lead, then any groups.
+    Cents whole = 0;
+    std::size_t significant = 0;
+    auto take = [&](std::size_t from, std::size_t count) {
+        for (std::size_t i = from; i < from + count; ++i) {
+            const int digit = cost[i] - '0';
+            if (significant == 0 && digit == 0) continue;
+            if (++significant <= kMaxWholeDigits) whole = whole * 10 + digit;
+        }
+    };
+    const std::size_t lead = DigitsAt(cost, at);
+    take(at, lead);
+    at += lead;
     // Groups of three follow a lead of one to three digits, all split by
     // the same mark.
     char groupMark = 0;
-    if (whole.size() <= 3) {
+    if (lead <= 3) {
         while (at + 4 <= cost.size() && IsGroupMark(cost[at]) &&
                (groupMark == 0 || cost[at] == groupMark) && DigitsAt(cost, at + 1) == 3) {
             groupMark = cost[at];
-            whole.append(cost.substr(at + 1, 3));
+            take(at + 1, 3);
             at += 4;
         }
     }
@@ -45,11 +57,8 @@ std::optional<Cents> AmountOf(std::string_view cost) {
         if (decimals == 1 || decimals == 2) fraction = Cents{10} * (cost[at + 1] - '0');
         if (decimals == 2) fraction += cost[at + 2] - '0';
     }
-    whole.erase(0, std::min(whole.find_first_not_of('0'), whole.size() - 1));
-    if (whole.size() > kMaxWholeDigits) return std::nullopt;
-    Cents cents = 0;
-    for (const char digit : whole) cents = cents * 10 + (digit - '0');
-    cents = cents * 100 + fraction;
+    if (significant > kMaxWholeDigits) return std::nullopt;
+    const Cents cents = whole * 100 + fraction;
     return negative ? -cents : cents;
 }
 

@@ -45,7 +45,10 @@ INSTANTIATE_TEST_SUITE_P(
         AmountCase{"- 50", 5000},
         // Fifteen digits fit; more are no price.
         AmountCase{"999999999999999.99", 99999999999999999},
-        AmountCase{"1000000000000000", std::nullopt}, AmountCase{"0000000000000000001", 100}));
+        AmountCase{"1000000000000000", std::nullopt}, AmountCase{"0000000000000000001", 100},
+        // Counted across the groups too, leading zeros left out.
+        AmountCase{"1,000,000,000,000,000", std::nullopt}, AmountCase{"0,001", 100},
+        AmountCase{"000 999 999 999 999 999", 99999999999999900}));
 
 TEST(FormatAmountTest, GroupsThousandsAndShowsTwoDecimals) {
     const std::vector<std::pair<CentsSum, std::string>> cases{
