@@ -5,7 +5,6 @@
 #include <cstring>
 #include <limits>
 
-#include "afx/QuickBytes.h"
 #include "report/TemplateText.h"
 
 namespace {
@@ -32,6 +31,23 @@ ReportRowWriter::ReportRowWriter(std::string_view rowTemplate, ReportLineEnds li
         }
     });
     m_mostGaps = *std::max_element(gaps.begin(), gaps.end());
+    m_leadOf.fill(kNotShown);
+    int text = kNoText;
+    int lastColumn = -1;
+    for (std::size_t i = 0; i < m_pieces.size(); ++i) {
+        if (m_pieces[i].column < 0) {
+            text = static_cast<int>(i);
+            continue;
+        }
+        if (m_pieces[i].column <= lastColumn) m_inOrder = false;
+        lastColumn = m_pieces[i].column;
+        m_leadOf[static_cast<std::size_t>(lastColumn)] = text;
+        text = kNoText;
+    }
+    m_rest = text;
+    // A count's gap left out of the pieces would leave two texts side by
+    // side, of which only the second would lead the next value.
+    if (m_showsCount) m_inOrder = false;
 }
 
 std::size_t ReportRowWriter::MostBytes(std::size_t rows, std::size_t valueBytes) const {
@@ -47,31 +63,24 @@ std::size_t ReportRowWriter::MostBytes(std::size_t rows, std::size_t valueBytes)
 }
 
 char* ReportRowWriter::Write(char* out, const FieldViews& values, std::string_view readable) const {
-    for (const Piece& piece : m_pieces) {
-        if (piece.column < 0) {
-#if defined(__SSE2__)
-            if (piece.length <= QuickBytes::kSize) {
-                QuickBytes(piece.text.data()).CopyTo(out);
-                out += piece.length;
-                continue;
-            }
-#endif
-            std::memcpy(out, piece.text.data(), piece.length);
-            out += piece.length;
-            continue;
-        }
-        const std::string_view value = values[static_cast<std::size_t>(piece.column)];
-#if defined(__SSE2__)
-        if (QuickBytes::Fits(value, readable)) {
-            const QuickBytes bytes(value);
-            if (!bytes.HoldsAny<'&', '<', '>', '"', '\'', '\n'>()) {
-                bytes.CopyTo(out);
-                out += value.size();
-                continue;
-            }
-        }
-#endif
-        out = WriteHtmlEscaped(out, value, m_crLf);
+    for (std::size_t i = 0; i < m_pieces.size(); ++i) {
+        const int column = m_pieces[i].column;
+        out = column < 0 ? WriteText(out, static_cast<int>(i))
+                         : WriteValue(out, values[static_cast<std::size_t>(column)], readable);
     }
     return out;
+}
+
+char* ReportRowWriter::WriteValue(char* out, std::string_view value,
+                                  std::string_view readable) const {
+#if defined(__SSE2__)
+    if (QuickBytes::Fits(value, readable)) {
+        const QuickBytes bytes(value);
+        if (!bytes.HoldsAny<'&', '<', '>', '"', '\'', '\n'>()) {
+            bytes.CopyTo(out);
+            return out + value.size();
+        }
+    }
+#endif
+    return WriteHtmlEscaped(out, value, m_crLf);
 }

@@ -11,8 +11,12 @@ std::size_t ReportRowMaker::RoomFor(std::size_t bytes) const {
 }
 
 void ReportRowMaker::EndRow(std::string_view text, const data_file_detail::WrittenBlock& block) {
+    if (m_writer->TakesValuesInOrder()) {
+        m_out = m_writer->WriteRest(m_out);
+        return;
+    }
     const FieldViews values = data_file_detail::ViewsOf(text, block);
-    m_total.Add(values[static_cast<std::size_t>(ColumnIndex(EntryColumn::Cost))]);
+    m_total.Add(values[kCostColumn]);
     m_out = m_writer->Write(m_out, values, m_text);
 }
 

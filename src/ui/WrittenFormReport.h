@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "entries/CostTotal.h"
+#include "entries/EntryColumn.h"
 #include "report/ReportPage.h"
 #include "report/ReportRowWriter.h"
 #include "storage/WrittenFormRows.h"
@@ -22,11 +23,20 @@ public:
     std::size_t RoomFor(std::size_t bytes) const;
     void Start(char* out) { m_out = out; }
     char* Out() const { return m_out; }
-    void operator()(std::size_t, std::string_view, const QuickBytes*) {}
+    // A row whose values stand in the columns' order is written as they
+    // are found, while the walk has their bytes; any other row at its end.
+    [[gnu::always_inline]] void operator()(std::size_t column, std::string_view value,
+                                           const QuickBytes* bytes) {
+        if (!m_writer->TakesValuesInOrder()) return;
+        if (column == kCostColumn) m_total.Add(value);
+        m_out = m_writer->WriteUpTo(m_out, column, value, bytes, m_text);
+    }
     void EndRow(std::string_view text, const data_file_detail::WrittenBlock& block);
     const CostTotal& Total() const { return m_total; }
 
 private:
+    static constexpr auto kCostColumn = static_cast<std::size_t>(ColumnIndex(EntryColumn::Cost));
+
     const ReportRowWriter* m_writer = nullptr;
     std::string_view m_text;  // the whole file, which values may be read up to the end of
     char* m_out = nullptr;

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -29,13 +30,17 @@ constexpr std::string_view kPage = "<p>#COUNT# #TOTAL# #PRICED#</p><table>#DATA#
 constexpr std::string_view kRow =
     "<tr><td>#ITEM#</td><td>#STATUS#</td><td>#COST#</td><td>#SUPPLIER#</td>"
     "<td>#CONTACT#</td><td>#CONTACTDETAILS#</td><td>#NOTES#</td><td>#COUNT#</td></tr>\n";
-// A row without the count, whose rows the command line makes as it checks
-// a file in the written form: with a text longer than a quick copy, a
+// Rows without the count, which the command line makes as it checks a
+// file in the written form: the values in the columns' order, with texts
+// longer than a quick copy and two values side by side; and out of it, a
 // value shown twice and one not at all.
-constexpr std::string_view kRowWithoutCount =
+constexpr std::array<std::string_view, 2> kRowsWithoutCount{
+    "<tr class=\"a row of the list, with a class name long enough\">\n<td>#ITEM#</td>"
+    "<td>#STATUS##COST#</td><td class=\"a supplier, with a class name long enough\">"
+    "#SUPPLIER#</td><td>#CONTACT#</td><td>#CONTACTDETAILS#</td><td>#NOTES#",
     "<tr class=\"a row of the list, with a class name long enough\">\n<td>#NOTES#</td>"
     "<td>#ITEM#</td><td>#COST#</td><td>#STATUS#</td><td>#ITEM#</td><td>#SUPPLIER#</td>"
-    "<td>#CONTACT#</td><td>#CONTACTDETAILS#</td></tr>\n";
+    "<td>#CONTACT#</td><td>#CONTACTDETAILS#</td></tr>\n"};
 
 // An hv.dat as people leave it: written by this program, by an older 8-bit
 // one and edited by hand.
@@ -294,13 +299,17 @@ TEST_F(ReadWithoutListTest, TheCommandLinesExportAndReportGiveTheListsBytes) {
         const Output list = ThroughTheList(path);
         const std::string folder = fs::path(path).parent_path().string();
         WriteBytes(folder + "/ReportOutside.htm", std::string(kPage));
-        WriteBytes(folder + "/ReportInside.htm", std::string(kRowWithoutCount));
-        std::FILE* noCount = std::tmpfile();
-        const int noCountStatus = RunCommandLineTask(
-            ParseCommandLine(std::vector<std::string>{"--report", folder}), noCount, noCount);
-        fs::current_path(startFolder);
-        std::fclose(noCount);
-        const std::string noCountReport = ReadBytes(folder + "/report.htm");
+        std::vector<int> noCountStatuses;
+        std::vector<std::string> noCountReports;
+        for (const std::string_view row : kRowsWithoutCount) {
+            WriteBytes(folder + "/ReportInside.htm", std::string(row));
+            std::FILE* noCount = std::tmpfile();
+            noCountStatuses.push_back(RunCommandLineTask(
+                ParseCommandLine(std::vector<std::string>{"--report", folder}), noCount, noCount));
+            fs::current_path(startFolder);
+            std::fclose(noCount);
+            noCountReports.push_back(ReadBytes(folder + "/report.htm"));
+        }
         WriteBytes(folder + "/ReportInside.htm", std::string(kRow));
         const std::string csvPath = folder + "/out.csv";
         std::FILE* out = std::tmpfile();
@@ -317,7 +326,7 @@ TEST_F(ReadWithoutListTest, TheCommandLinesExportAndReportGiveTheListsBytes) {
         // A file that is not read whole is refused by all three.
         if (statuses != std::vector<int>{0, 0, 0}) {
             EXPECT_EQ(statuses, (std::vector<int>{1, 1, 1}));
-            EXPECT_EQ(noCountStatus, 1);
+            EXPECT_EQ(noCountStatuses, (std::vector<int>{1, 1}));
             EXPECT_FALSE(list.read.TookAllIn());
             continue;
         }
@@ -325,9 +334,12 @@ TEST_F(ReadWithoutListTest, TheCommandLinesExportAndReportGiveTheListsBytes) {
         EXPECT_TRUE(ReadBytes(csvPath) == list.csv) << "the CSV file differs";
         EXPECT_TRUE(ReadBytes(folder + "/report.htm") == LineFeedsAsCrLf(list.report))
             << "report.htm differs";
-        EXPECT_EQ(noCountStatus, 0);
-        EXPECT_TRUE(noCountReport == LineFeedsAsCrLf(ReportThroughTheList(path, kRowWithoutCount)))
-            << "report.htm of a row without the count differs";
+        EXPECT_EQ(noCountStatuses, (std::vector<int>{0, 0}));
+        for (std::size_t row = 0; row < kRowsWithoutCount.size(); ++row) {
+            EXPECT_TRUE(noCountReports[row] ==
+                        LineFeedsAsCrLf(ReportThroughTheList(path, kRowsWithoutCount[row])))
+                << "report.htm of row template " << row << " without the count differs";
+        }
     }
 }
 
