@@ -23,6 +23,7 @@
 #include <array>
 #include <cstddef>
 #include <cstring>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -75,14 +76,16 @@ bool WrittenFormRows<RowMaker>::MakePart(std::string_view text, std::size_t from
     std::size_t largest = 0;
     for (std::size_t piece = 0; piece + 1 < bounds.size(); ++piece)
         largest = std::max(largest, bounds[piece + 1] - bounds[piece]);
-    // A piece's rows are made in the file's order just past where they
-    // will stand, and copied back in the table's order: in memory that the
-    // part's rows take next, so no other memory is touched for them.
-    part.room = LargeBuffer(part.maker.RoomFor(to - from) + part.maker.RoomFor(largest));
+    // A piece's rows are made in the file's order in memory of their own,
+    // used again for each piece, and then put in the table's order. It is
+    // taken in small pages and never cleared, so that only what the rows
+    // of a piece take is touched, not what the most they could take is.
+    part.room = LargeBuffer(part.maker.RoomFor(to - from));
+    const auto madeRoom = std::make_unique_for_overwrite<char[]>(part.maker.RoomFor(largest));
+    char* const made = madeRoom.get();
     std::vector<std::size_t> rowEnds;
     for (std::size_t piece = bounds.size() - 1; piece-- > 0;) {
         char* const out = part.room.data() + part.used;
-        char* const made = out + part.maker.RoomFor(bounds[piece + 1] - bounds[piece]);
         rowEnds.clear();
         part.maker.Start(made);
         const std::string_view pieceText = text.substr(0, bounds[piece + 1]);
