@@ -356,6 +356,15 @@ DataFileRead ReadDataFileRows(const std::string& path, DataFileRows& rows,
 
 bool DataFileRows::ChangedWhileRead() const { return m_mapped.CutShort(); }
 
+void DataFileRows::Release() {
+    m_table = {};
+    m_kept = {};
+    m_blocks = {};
+    m_text = {};
+    m_mapped.Unmap();
+    m_bytes = {};
+}
+
 DataFileRead ReadDataFileEntries(const std::string& path, DataFileEntries& entries) {
     data_file_detail::WrittenBlocks blocks;
     std::string_view text;

@@ -159,6 +159,9 @@ public:
     // while it was, so that what was made from it is not the file (the
     // bytes gone read as zeros).
     bool ChangedWhileRead() const;
+    // Lets the file's bytes and everything read of them go: no view of
+    // them may be used after.
+    void Release();
 
 private:
     friend DataFileRead ReadDataFileRows(const std::string& path, DataFileRows& rows,

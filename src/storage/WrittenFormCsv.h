@@ -65,6 +65,8 @@ public:
     // other form, which is then the line reader's to read.
     bool Make(std::string_view text) { return m_rows.Make(text, csv_detail::CsvRowMaker()); }
     int Rows() const { return m_rows.Rows(); }
+    // Lets the rows made go.
+    void Release() { m_rows = {}; }
 
     // The head and the rows to sink, which has Write(text).
     template <class Sink>

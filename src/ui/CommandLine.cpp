@@ -172,7 +172,13 @@ int WriteReport(std::FILE* err) {
     }
     if (!WriteReportFile(
             kReportFile, html, [&entries] { return !entries.ChangedWhileRead(); },
-            made ? written.MadeRows() : RowsRunner())) {
+            made ? written.MadeRows() : RowsRunner(),
+            // Their memory goes while the disk is waited for, not as the
+            // program ends.
+            [&entries, &written] {
+                written.Release();
+                entries.Release();
+            })) {
         Error(err, entries.ChangedWhileRead()
                        ? kChangedWhileRead + std::string("; report.htm is unchanged")
                        : std::string("could not write report.htm"));
@@ -244,6 +250,12 @@ int ExportCsv(const std::string& file, const std::string& shown, std::FILE* out,
         Error(err, std::string(kChangedWhileRead) + "; " + shown + " is unchanged");
         return kExitFailed;
     }
+    // Their memory goes while the disk is waited for, not as the program
+    // ends.
+    SideThread release([&entries, &written] {
+        written.Release();
+        entries.Release();
+    });
     if (!writer.Commit()) {
         Error(err, "could not write " + shown);
         return kExitFailed;

@@ -3,6 +3,7 @@
 #include <new>
 #include <thread>
 
+#include "afx/SideThread.h"
 #include "ui/RowPieces.h"
 
 TemplateRead ReadTemplateFile(const char* name) {
@@ -58,7 +59,8 @@ RowsRunner RowsOnTwoThreads(const ReportPageWriter& page) {
 }  // namespace
 
 bool WriteReportFile(const std::string& path, const ReportPageWriter& page,
-                     const std::function<bool()>& stillWhole, const RowsRunner& madeRows) {
+                     const std::function<bool()>& stillWhole, const RowsRunner& madeRows,
+                     const std::function<void()>& whileFlushed) {
     SafeFileWriter file(path);
     if (!file.IsOpen()) return false;
     try {
@@ -68,5 +70,7 @@ bool WriteReportFile(const std::string& path, const ReportPageWriter& page,
         return false;  // what was written is discarded with the writer
     }
     if (stillWhole && !stillWhole()) return false;
+    SideThread aside;
+    if (whileFlushed) aside = SideThread(whileFlushed);
     return file.Commit();
 }

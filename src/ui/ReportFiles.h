@@ -44,6 +44,9 @@ bool WriteReportFile(const std::string& path, std::string_view page);
 // With stillWhole, the file is only kept when it says, once the page is
 // written, that what the page was made from is still whole. With madeRows,
 // the rows are its to hand on (ReportPageWriter::WriteTo); else a long
-// page's rows are made on two threads at once.
+// page's rows are made on two threads at once. whileFlushed, once the page
+// is written and found whole, runs on a thread of its own while the new
+// file is flushed to the disk, which the processor only waits for.
 bool WriteReportFile(const std::string& path, const ReportPageWriter& page,
-                     const std::function<bool()>& stillWhole = {}, const RowsRunner& madeRows = {});
+                     const std::function<bool()>& stillWhole = {}, const RowsRunner& madeRows = {},
+                     const std::function<void()>& whileFlushed = {});

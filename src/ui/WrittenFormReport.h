@@ -58,6 +58,8 @@ public:
     CostTotal Total() const;
     // Hands the page writer the rows made, in place of making them.
     RowsRunner MadeRows() const;
+    // Lets the rows made go.
+    void Release() { m_rows = {}; }
 
 private:
     ReportRowWriter m_writer;
