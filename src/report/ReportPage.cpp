@@ -21,9 +21,6 @@ constexpr int kCountSlot = kReportCountSlot;
 constexpr int kTotalSlot = 102;
 constexpr int kPricedSlot = 103;
 
-// The most bytes one byte of a value takes escaped ("&quot;").
-constexpr std::size_t kMostEscapedBytes = 6;
-
 // a + b * c, or the largest size_t when it overflows.
 size_t AddProduct(size_t a, size_t b, size_t c) {
     size_t product = 0;
@@ -133,8 +130,8 @@ bool ReportPageWriter::FitsIn(std::size_t limit) const {
             for (const std::string_view value : m_rows.fieldsAt(r)) valueBytes += value.size();
     }
     const size_t mostGaps = *std::max_element(gaps.begin(), gaps.end());
-    const size_t bound = pageSize(
-        AddProduct(AddProduct(footer, rowCount, rowOwn), mostGaps * kMostEscapedBytes, valueBytes));
+    const size_t bound = pageSize(AddProduct(AddProduct(footer, rowCount, rowOwn),
+                                             mostGaps * kMostHtmlEscapedBytes, valueBytes));
     if (bound <= limit) return true;
     size_t rowsSize = AddProduct(footer, rowCount, rowOwn);
     for (int r = 0; r < m_rows.count && rowsSize <= limit; ++r) {

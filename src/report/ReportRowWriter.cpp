@@ -7,13 +7,6 @@
 
 #include "report/TemplateText.h"
 
-namespace {
-
-// The most bytes one byte of a value takes escaped ("&quot;").
-constexpr std::size_t kMostEscapedBytes = 6;
-
-}  // namespace
-
 ReportRowWriter::ReportRowWriter(std::string_view rowTemplate, ReportLineEnds lineEnds)
     : m_crLf(lineEnds == ReportLineEnds::CrLf) {
     std::array<std::size_t, kEntryColumnCount> gaps{};
@@ -55,7 +48,7 @@ std::size_t ReportRowWriter::MostBytes(std::size_t rows, std::size_t valueBytes)
     std::size_t escaped = 0;
     std::size_t most = 0;
     if (__builtin_mul_overflow(rows, m_ownBytes, &own) ||
-        __builtin_mul_overflow(valueBytes, m_mostGaps * kMostEscapedBytes, &escaped) ||
+        __builtin_mul_overflow(valueBytes, m_mostGaps * kMostHtmlEscapedBytes, &escaped) ||
         __builtin_add_overflow(own, escaped, &most) ||
         __builtin_add_overflow(most, QuickBytes::kSize, &most))
         return std::numeric_limits<std::size_t>::max();

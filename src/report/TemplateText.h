@@ -6,6 +6,7 @@
 // placeholder, markup or script.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -61,5 +62,7 @@ void AppendHtmlEscaped(std::string& out, std::string_view text, bool lineFeedAsC
                        std::string_view readable);
 // The same written at out, which has room for them; returns where they end.
 char* WriteHtmlEscaped(char* out, std::string_view text, bool lineFeedAsCrLf);
+// The most bytes one byte of a text takes escaped ("&quot;").
+inline constexpr std::size_t kMostHtmlEscapedBytes = 6;
 // The bytes AppendHtmlEscaped appends for text.
 size_t HtmlEscapedSize(std::string_view text);

@@ -66,11 +66,6 @@ public:
     QuickRows& operator=(const QuickRows&) = delete;
 
     void Append(const FieldViews& entry);
-    // The bytes of out the rows take so far.
-    std::size_t Size() const { return m_used; }
-    // The next rows go to the start of out again, over what it holds: the
-    // room out has grown to is used again without being cleared.
-    void Restart() { m_used = 0; }
 
 private:
     // Room for at least bytes more, out growing with zeros as it must.

@@ -37,17 +37,6 @@ std::string_view SingleLineValue(std::string_view value, std::string& spare) {
     return spare;
 }
 
-const std::array<std::string, kEntryColumnCount>& ValueLeads() {
-    static const std::array<std::string, kEntryColumnCount> leads = [] {
-        std::array<std::string, kEntryColumnCount> texts;
-        for (const EntryField& field : kEntryFields)
-            texts[static_cast<size_t>(field.column)] =
-                std::string(kLineEnd) + std::string(field.fileKey) + "=";
-        return texts;
-    }();
-    return leads;
-}
-
 }  // namespace data_file_detail
 
 std::string DataFileText(const EntryList& entries) {

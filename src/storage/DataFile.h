@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "afx/LargeBuffer.h"
+#include "entries/EntryFields.h"
 #include "entries/EntryList.h"
 #include "entries/PackedEntry.h"
 #include "storage/MappedFile.h"
@@ -198,10 +199,25 @@ struct DataFileEntries {
 DataFileRead ReadDataFileEntries(const std::string& path, DataFileEntries& entries);
 
 namespace data_file_detail {
-// What stands before each value in a block: a line end, the key and "=".
-const std::array<std::string, kEntryColumnCount>& ValueLeads();
 inline constexpr std::string_view kHeader = "CREATOR=HV 1.0";
 inline constexpr std::string_view kLineEnd = "\r\n";
+// What stands before each value in a block: a line end, the key and "=";
+// known when the program is compiled, so that the check of a file's
+// written form compares each whole.
+inline constexpr std::array<std::string_view, kEntryColumnCount> kValueLeads = {
+    "\r\nITEM=",     "\r\nSTATUS=",          "\r\nCOST=",           "\r\nDATE=",
+    "\r\nSUPPLIER=", "\r\nSUPPLIERCONTACT=", "\r\nSUPPLIERDETAIL=", "\r\nNOTES="};
+constexpr bool LeadsAreTheKeys() {
+    for (const EntryField& field : kEntryFields) {
+        const std::string_view lead = kValueLeads[static_cast<std::size_t>(field.column)];
+        if (lead.size() != kLineEnd.size() + field.fileKey.size() + 1 ||
+            !lead.starts_with(kLineEnd) || !lead.ends_with('=') ||
+            lead.substr(kLineEnd.size(), field.fileKey.size()) != field.fileKey)
+            return false;
+    }
+    return true;
+}
+static_assert(LeadsAreTheKeys());
 // A value never breaks its line, whatever it holds; spare keeps a changed
 // copy.
 std::string_view SingleLineValue(std::string_view value, std::string& spare);
@@ -239,7 +255,7 @@ void WriteEntries(const EntryList& entries, Sink& sink) {
         }
     };
     if (entries.Count() > 0) put(kHeader);
-    const auto& leads = ValueLeads();
+    const auto& leads = kValueLeads;
     std::string spare;
     for (int index = entries.Count() - 1; index >= 0; --index) {
         entries.Prefetch(index - EntryList::kPrefetchAhead);

@@ -23,7 +23,6 @@
 
 #include "afx/QuickBytes.h"
 #include "afx/SideThread.h"
-#include "entries/EntryFields.h"
 #include "storage/DataFile.h"
 #include "storage/Utf8Vectors.h"
 
@@ -57,29 +56,11 @@ constexpr bool IsTrailingSpace(char c) {
     return same(n - 8, std::uint64_t{});
 }
 
-// What stands before each value, as ValueLeads gives it, known when the
-// walk is compiled: a line end, the key and "=".
-inline constexpr std::array<std::string_view, kEntryColumnCount> kWrittenLeads = {
-    "\r\nITEM=",     "\r\nSTATUS=",          "\r\nCOST=",           "\r\nDATE=",
-    "\r\nSUPPLIER=", "\r\nSUPPLIERCONTACT=", "\r\nSUPPLIERDETAIL=", "\r\nNOTES="};
-
-constexpr bool LeadsAreTheKeys() {
-    for (const EntryField& field : kEntryFields) {
-        const std::string_view lead = kWrittenLeads[static_cast<std::size_t>(field.column)];
-        if (lead.size() != kLineEnd.size() + field.fileKey.size() + 1 ||
-            !lead.starts_with(kLineEnd) || !lead.ends_with('=') ||
-            lead.substr(kLineEnd.size(), field.fileKey.size()) != field.fileKey)
-            return false;
-    }
-    return true;
-}
-static_assert(LeadsAreTheKeys());
-
 // The fewest bytes a block takes: its leads, its line end and an Item of
 // one byte.
 inline constexpr std::size_t kLeastBlockBytes = [] {
     std::size_t bytes = kLineEnd.size() + 1;
-    for (const std::string_view lead : kWrittenLeads) bytes += lead.size();
+    for (const std::string_view lead : kValueLeads) bytes += lead.size();
     return bytes;
 }();
 
@@ -90,7 +71,7 @@ template <std::size_t Column, class OnValue>
 [[gnu::always_inline]] inline bool WalkValue(std::string_view text, std::size_t& at,
                                              std::uint32_t& bad, WrittenBlock& block,
                                              OnValue& onValue) {
-    constexpr std::string_view lead = kWrittenLeads[Column];
+    constexpr std::string_view lead = kValueLeads[Column];
     if (!LeadStandsAt(text, at, lead)) return false;
     at += lead.size();
     const char* const value = text.data() + at;
@@ -168,7 +149,7 @@ bool WalkWrittenBlocks(std::string_view text, std::size_t at, OnValue&& onValue,
             if (!IsValidUtf8ByVectors(text.substr(checked, end - checked))) return false;
             checked = end;
         }
-        block.itemStart = at + kWrittenLeads[0].size();
+        block.itemStart = at + kValueLeads[0].size();
         if (!WalkBlockValues(text, at, bad, block, onValue,
                              std::make_index_sequence<kEntryColumnCount>{}))
             return false;
@@ -187,7 +168,7 @@ inline FieldViews ViewsOf(std::string_view text, const WrittenBlock& block,
     FieldViews fields;
     const char* at = text.data() + block.itemStart;
     for (std::size_t column = 0; column < columns; ++column) {
-        if (column > 0) at += kWrittenLeads[column].size();
+        if (column > 0) at += kValueLeads[column].size();
         fields[column] = std::string_view(at, block.lengths[column]);
         at += block.lengths[column];
     }
