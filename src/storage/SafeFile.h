@@ -162,8 +162,10 @@ public:
 private:
     static constexpr size_t kBufferSize = 1 << 20;
     // What is written goes to the disk in the background in pieces of this
-    // size, so that Commit's flush waits for the last piece only.
-    static constexpr off_t kWriteBackPiece = off_t{8} << 20;
+    // size, each sent as soon as it is whole, so that the disk takes one
+    // piece while the next is written and Commit's flush waits for the last
+    // piece only. A multiple of the page size: no page is sent half written.
+    static constexpr off_t kWriteBackPiece = off_t{1} << 20;
     void Flush();
     void WriteOut(std::string_view bytes);
     void StartWriteBack();
