@@ -104,27 +104,16 @@ struct Utf8Tables {
     return _mm256_testz_si256(_mm256_subs_epu8(input, most), _mm256_subs_epu8(input, most)) == 0;
 }
 
-// The error bits of 64 bytes after previous, and whether a character
-// they start runs on past them; ASCII alone is passed over, as it can
-// only be wrong after a character left unfinished.
-struct Utf8Window {
-    __m256i errors;
-    bool incomplete;
-};
-
-[[gnu::target("avx2")]] inline void CheckWindow(const char* p, __m256i& previous, Utf8Window& seen,
+// The error bits of 64 bytes after previous, added to errors. Every window
+// is looked at whole, ASCII or not: about half the windows of a list are
+// ASCII alone, too unlike their neighbours for a branch on it to be
+// guessed, and the guesses missed cost more than the looks they save.
+[[gnu::target("avx2")]] inline void CheckWindow(const char* p, __m256i& previous, __m256i& errors,
                                                 const Utf8Tables& tables) {
     const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
     const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
-    if (_mm256_movemask_epi8(_mm256_or_si256(low, high)) == 0) {
-        if (seen.incomplete) seen.errors = _mm256_set1_epi8(1);
-        seen.incomplete = false;
-    } else {
-        seen.errors = _mm256_or_si256(
-            seen.errors,
-            _mm256_or_si256(Utf8Errors(low, previous, tables), Utf8Errors(high, low, tables)));
-        seen.incomplete = RunsOn(high);
-    }
+    errors = _mm256_or_si256(
+        errors, _mm256_or_si256(Utf8Errors(low, previous, tables), Utf8Errors(high, low, tables)));
     previous = high;
 }
 
@@ -132,18 +121,19 @@ struct Utf8Window {
     constexpr std::size_t kWindow = 64;
     const Utf8Tables tables = MakeUtf8Tables();
     __m256i previous = _mm256_setzero_si256();
-    Utf8Window seen{_mm256_setzero_si256(), false};
+    __m256i errors = _mm256_setzero_si256();
     const std::size_t whole = text.size() / kWindow * kWindow;
     for (std::size_t at = 0; at < whole; at += kWindow)
-        CheckWindow(text.data() + at, previous, seen, tables);
+        CheckWindow(text.data() + at, previous, errors, tables);
     if (whole < text.size()) {
         // The last bytes, as a window whose bytes past the end are zeros:
         // ASCII, which ends any character cut short there.
         alignas(32) char last[kWindow] = {};
         std::memcpy(last, text.data() + whole, text.size() - whole);
-        CheckWindow(last, previous, seen, tables);
+        CheckWindow(last, previous, errors, tables);
     }
-    return !seen.incomplete && _mm256_testz_si256(seen.errors, seen.errors) != 0;
+    // A character the last window starts and the text does not end.
+    return !RunsOn(previous) && _mm256_testz_si256(errors, errors) != 0;
 }
 
 }  // namespace
