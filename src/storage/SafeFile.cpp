@@ -12,6 +12,7 @@
 #include <ctime>
 #include <vector>
 
+#include "afx/SideThread.h"
 #include "storage/FileCalls.h"
 #include "storage/FileMetadata.h"
 
@@ -176,10 +177,12 @@ void SafeFileWriter::StartWriteBack() {
     m_writeBackFrom = wholePieces;
 }
 
-bool SafeFileWriter::Commit() {
+bool SafeFileWriter::Commit(const std::function<void()>& whileFlushed) {
     m_problem = SaveProblem::NotWritten;
     if (m_fd < 0) return false;
     Flush();
+    SideThread aside;
+    if (whileFlushed) aside = SideThread(whileFlushed);
     bool ok = !m_failed;
     if (ok && m_inPlace) {
         const InPlace rewrite = RewriteInPlace();

@@ -150,8 +150,10 @@ public:
     bool RewritesInPlace() const { return m_inPlace; }
     // Buffered; a failure (disk full, input/output error) is remembered.
     void Write(std::string_view text);
-    // True when the file now holds all that was written.
-    bool Commit();
+    // True when the file now holds all that was written. whileFlushed, when
+    // given, runs on a thread of its own while the disk is waited for, as
+    // letting go of what the content was made from.
+    bool Commit(const std::function<void()>& whileFlushed = {});
 
     // After a Commit that failed: why, the system's error number where
     // one is known, and the copy a rewrite in place left.

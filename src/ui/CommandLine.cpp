@@ -252,11 +252,10 @@ int ExportCsv(const std::string& file, const std::string& shown, std::FILE* out,
     }
     // Their memory goes while the disk is waited for, not as the program
     // ends.
-    SideThread release([&entries, &written] {
-        written.Release();
-        entries.Release();
-    });
-    if (!writer.Commit()) {
+    if (!writer.Commit([&entries, &written] {
+            written.Release();
+            entries.Release();
+        })) {
         Error(err, "could not write " + shown);
         return kExitFailed;
     }

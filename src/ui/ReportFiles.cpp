@@ -3,7 +3,6 @@
 #include <new>
 #include <thread>
 
-#include "afx/SideThread.h"
 #include "ui/RowPieces.h"
 
 TemplateRead ReadTemplateFile(const char* name) {
@@ -70,7 +69,5 @@ bool WriteReportFile(const std::string& path, const ReportPageWriter& page,
         return false;  // what was written is discarded with the writer
     }
     if (stillWhole && !stillWhole()) return false;
-    SideThread aside;
-    if (whileFlushed) aside = SideThread(whileFlushed);
-    return file.Commit();
+    return file.Commit(whileFlushed);
 }
