@@ -102,6 +102,9 @@ void CMainDlg::ImportCsv(const CString& path) {
         m_history.Record(std::move(change));
         AutoSizeColumns();
         UpdateItemCount();
+        // The summary comes over a window that already shows the new count,
+        // beside the new total.
+        UpdateData(FALSE);
     }
     MessageBox(summary, kImportTitle, MB_OK);
 }

@@ -161,6 +161,21 @@ TEST_F(FileMenuTest, ImportPutsTheFileOnTopAsOneUndoStepAndTellsTheCounts) {
     EXPECT_LT(saved.find("ITEM=Flowers"), saved.find("ITEM=Cake")) << "the bottom entry first";
 }
 
+// While the summary is read, the window behind it shows the list as it
+// now is: the count beside the total, and the editor fields as typed.
+TEST_F(FileMenuTest, TheImportSummaryComesOverTheNewCount) {
+    WriteBytes("more.csv", "Item,Cost\r\nCandles,12\r\nChairs,30\r\n");
+    Type(IDC_EDIT_NOTES, "typed");
+    fake.chooser.Expect(Chooser::Kind::Open, Here() + "/more.csv");
+    std::vector<CString> behindTheBox;
+    fake.boxes.AnswerUnexpected([&](const CString&, const CString&, UINT) {
+        behindTheBox = {Shown(IDC_EDIT_ITEM_COUNT), Shown(IDC_EDIT_NOTES)};
+        return IDOK;
+    });
+    dlg->SendCommand(ID_FILE_IMPORT_CSV);
+    EXPECT_EQ(behindTheBox, (std::vector<CString>{"4", "typed"}));
+}
+
 // An import, and its undo, while a find is active show every entry: the
 // import is seen whole, on top.
 TEST_F(FileMenuTest, AnImportWhileAFindIsActiveShowsEveryEntry) {
